@@ -1,0 +1,88 @@
+// The tables of `labelhost print` from CSV text, and a template's size.
+#include <gtest/gtest.h>
+
+#include "HostError.h"
+#include "PrintCommand.h"
+#include "TempDir.h"
+
+namespace labelplu::host {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+TEST(PrintTablesTest, ReadsCommaAndSemicolonFilesAlike) {
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"comma, LF", "Наименование,Цена\nМолоко,\"89,90\"\n\"Хлеб \"\"x\"\"\",45\n"},
+      {"semicolon, BOM, CRLF",
+       "\xEF\xBB\xBFНаименование;Цена\r\nМолоко;89,90\r\n\"Хлеб \"\"x\"\"\";45"},
+      {"blank lines are skipped",
+       "Наименование,Цена\n\nМолоко,\"89,90\"\n\n\"Хлеб \"\"x\"\"\",45\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PrintTables tables = TablesFromCsv(c.text, "goods.csv");
+    EXPECT_EQ(tables.FieldNames, (std::vector<std::string>{"Наименование", "Цена"}));
+    EXPECT_EQ(tables.Records, (Rows{{"Молоко", "89,90"}, {"Хлеб \"x\"", "45"}}));
+  }
+  // A quoted field may span lines.
+  const PrintTables multiline = TablesFromCsv("A,B\n\"one\ntwo\",3\n", "x.csv");
+  EXPECT_EQ(multiline.Records, (Rows{{"one\ntwo", "3"}}));
+}
+
+TEST(PrintTablesTest, MalformedFilesNameTheirLine) {
+  struct Case {
+    std::string text;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"A,B\n1,2\n3,4,5\n", "line 3"},     // too many fields
+      {"A,B\n\"x\ny\",2\n3\n", "line 4"},  // the row after a two-line field
+      {"A,B\n1,2\n3,\"open\n", "line 3"},  // a quote never closed
+      {"A,B\n1,x\"y\n", "line 2"},         // a quote inside a field
+      {"", "no header"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      TablesFromCsv(c.text, "bad.csv");
+      ADD_FAILURE() << "accepted";
+    } catch (const HostError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.line), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("bad.csv"), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(PrintTablesTest, TemplateSizeAsTheDriverReadsIt) {
+  test::TempDir dir;
+  struct Case {
+    std::string root;
+    double width, height;
+  };
+  const Case cases[] = {
+      {"<Label Width=\"58\" Height=\"40\">", 58, 40},
+      {"<Label Width=\"43,5\" Height=\"25.5\">", 43.5, 25.5},
+      {"<Label Height=\"x\">", 50, 50},
+      {"<Label Width=\"-3\" Height=\"1e9\">", 50, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.root);
+    // Windows-1251 text after the root ("Цена" in that encoding).
+    const auto path = dir.write("t.lb3", "<?xml version=\"1.0\" encoding=\"windows-1251\"?>" +
+                                             c.root + "<Item>\xD6\xE5\xED\xE0</Item></Label>");
+    double width = 0, height = 0;
+    TemplateSize(path.string(), width, height);
+    EXPECT_DOUBLE_EQ(width, c.width);
+    EXPECT_DOUBLE_EQ(height, c.height);
+  }
+  double width = 0, height = 0;
+  EXPECT_THROW(TemplateSize(dir.write("n.lb3", "<Other/>").string(), width, height), HostError);
+  EXPECT_THROW(TemplateSize((dir.path() / "none.lb3").string(), width, height), HostError);
+}
+
+}  // namespace
+}  // namespace labelplu::host
