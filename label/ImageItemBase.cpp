@@ -1,0 +1,250 @@
+// labelplu: the common base of the image primitives.
+#include "label/ImageItemBase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "label/PixelRound.h"
+#include "label/Label.h"
+
+namespace labelplu {
+
+namespace {
+
+constexpr gdi::COLORREF kWhite = gdi::RGB(255, 255, 255);
+
+// Undoes an update block also when a setter throws.
+class UpdateBlock {
+ public:
+  explicit UpdateBlock(Label& label) : m_label(label) { m_label.BeginUpdate(); }
+  ~UpdateBlock() { m_label.EndUpdate(false); }
+  UpdateBlock(const UpdateBlock&) = delete;
+  UpdateBlock& operator=(const UpdateBlock&) = delete;
+
+ private:
+  Label& m_label;
+};
+
+}  // namespace
+
+QImage DefaultImageResource() {
+  constexpr int kSide = 32;
+  QImage image(kSide, kSide, QImage::Format_RGB32);
+  image.fill(qRgb(255, 255, 255));
+  const QRgb frame = qRgb(64, 64, 64);
+  const QRgb sky = qRgb(160, 200, 240);
+  const QRgb hill = qRgb(40, 130, 60);
+  const QRgb sun = qRgb(240, 200, 40);
+  for (int y = 3; y < kSide - 3; ++y) {
+    for (int x = 3; x < kSide - 3; ++x) {
+      QRgb c = sky;
+      const int dx = x - 22;
+      const int dy = y - 10;
+      if (dx * dx + dy * dy <= 16) c = sun;
+      // A hill whose top is at (12, 14), sloping one pixel per column.
+      if (y >= 14 + std::abs(x - 12)) c = hill;
+      if (y >= 24) c = hill;
+      image.setPixel(x, y, c);
+    }
+  }
+  for (int i = 2; i < kSide - 2; ++i) {
+    image.setPixel(i, 2, frame);
+    image.setPixel(i, kSide - 3, frame);
+    image.setPixel(2, i, frame);
+    image.setPixel(kSide - 3, i, frame);
+  }
+  return image;
+}
+
+ImageItemBase::ImageItemBase(Label& owner) : LabelItem(owner) {
+  SetCaption("Шаблон примитива картинки");
+  gdi::Pen pen = DrawPen();
+  pen.style = gdi::PS_NULL;
+  SetDrawPen(pen);
+}
+
+void ImageItemBase::SetAutoSize(bool value) {
+  if (value == m_autoSize) return;
+  m_autoSize = value;
+  MarkChanged(true);
+}
+
+void ImageItemBase::SetStretch(bool value) {
+  if (value == m_stretch) return;
+  m_stretch = value;
+  MarkChanged(true);
+}
+
+void ImageItemBase::SetSmooth(bool value) {
+  if (value == m_smooth) return;
+  m_smooth = value;
+  MarkChanged(true);
+}
+
+bool ImageItemBase::HasImage() const {
+  return m_sourceImage.Width() > 0 && m_sourceImage.Height() > 0;
+}
+
+void ImageItemBase::LoadPlaceholder(int32_t width, int32_t height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  m_sourceImage.SetSize(width, height);
+  m_sourceImage.Fill(kWhite);
+  const gdi::COLORREF black = gdi::RGB(0, 0, 0);
+  for (int32_t x = 0; x < width; ++x) {
+    m_sourceImage.SetPixel(x, 0, black);
+    m_sourceImage.SetPixel(x, height - 1, black);
+  }
+  for (int32_t row = 0; row < height; ++row) {
+    m_sourceImage.SetPixel(0, row, black);
+    m_sourceImage.SetPixel(width - 1, row, black);
+  }
+}
+
+void ImageItemBase::LoadSource() {
+  try {
+    const std::string value = GetValue();
+    if (!value.empty()) {
+      const QImage image = OwnerLabel().FindImage(value);
+      if (!image.isNull()) m_sourceImage.LoadFromBitmapHandle(image);
+    } else if (OwnerLabel().Mode() == kModePreview) {
+      m_sourceImage.LoadFromBitmapHandle(DefaultImageResource());
+    } else {
+      m_sourceImage.SetSize(0, 0);
+    }
+  } catch (const std::exception&) {
+    // An unreadable picture shows as an empty framed box; the horizontal
+    // scale serves both sides.
+    LoadPlaceholder(RoundPx(PixelsPerMmX() * Width()), RoundPx(PixelsPerMmX() * Height()));
+  }
+}
+
+void ImageItemBase::Prepare() {
+  if (!Changed()) return;
+  LabelItem::Prepare();
+  // Without a view (or with an empty box) nothing was mapped; stay changed.
+  if (Changed()) return;
+  LoadSource();
+  if (!HasImage()) return;
+  const double ppmX = PixelsPerMmX();
+  const double ppmY = PixelsPerMmY();
+  if (!(ppmX > 0) || !(ppmY > 0)) return;
+  if (m_autoSize) {
+    const LabelView* view = View();
+    const double kx = view != nullptr ? view->ZoomX() : 1.0;
+    const double ky = view != nullptr ? view->ZoomY() : 1.0;
+    {
+      UpdateBlock block(OwnerLabel());
+      SetWidth(m_sourceImage.Width() / ppmX * kx);
+      SetHeight(m_sourceImage.Height() / ppmY * ky);
+    }
+    // The box moved: map its outline again.
+    if (Changed()) LabelItem::Prepare();
+  }
+  if (m_stretch) {
+    PrepareStretch();
+  } else {
+    PrepareFit();
+  }
+}
+
+void ImageItemBase::PrepareFit() {
+  const double ppmX = PixelsPerMmX();
+  const double ppmY = PixelsPerMmY();
+  const int32_t sw = m_sourceImage.Width();
+  const int32_t sh = m_sourceImage.Height();
+  // The image centred in a square that holds it in any rotation.
+  int32_t d = RoundPx(std::sqrt(double(sw) * sw + double(sh) * sh)) + 2;
+  // With sides of one parity, a square of that parity holds the picture
+  // exactly at its centre, about which it is turned; otherwise a turn would
+  // shift the picture by half a source pixel times the scale, which for a
+  // small picture in a large box pushes it out of its clip.
+  if (sw % 2 == sh % 2 && d % 2 != sw % 2) ++d;
+  m_diagonal = d;
+  m_renderedImage.SetSize(d, d);
+  m_renderedImage.Fill(kWhite);
+  m_sourceImage.CopyInto(m_renderedImage, (d - sw) / 2, (d - sh) / 2);
+
+  const double k = std::min(ppmX * Width() / sw, ppmY * Height() / sh);
+  double g = sw / ppmX;
+  double h = sh / ppmY;
+  const double m = std::min(Width() / g, Height() / h);
+  g *= m;
+  h *= m;
+
+  const int32_t n = std::max(RoundPx(d * k), 1);
+  // At one device pixel per source pixel (a barcode drawn at the printer's
+  // dots), unturned and unsmoothed, the square already is the result: the
+  // nearest resampling and the turn by 0 would copy it twice unchanged.
+  if (n != d || m_smooth || Angle() != 0) {
+    m_scaledImage.SetSize(n, n);
+    m_scaledImage.Fill(kWhite);
+    if (m_smooth) {
+      m_renderedImage.ResizeSmooth(m_scaledImage);
+    } else {
+      m_renderedImage.ResizeNearest(m_scaledImage);
+    }
+    m_renderedImage.SetSize(n, n);
+    m_renderedImage.Fill(kWhite);
+    Bgr24Bitmap::RotateInto(m_scaledImage, m_renderedImage, n / 2, n / 2, -Angle());
+  }
+
+  const double cx = Left() + Width() / 2;
+  const double cy = Top() + Height() / 2;
+  ClipOutline().Clear();
+  ClipOutline().AddPoint(cx - g / 2, cy - h / 2);
+  ClipOutline().AddPoint(cx + g / 2, cy - h / 2);
+  ClipOutline().AddPoint(cx + g / 2, cy + h / 2);
+  ClipOutline().AddPoint(cx - g / 2, cy + h / 2);
+  ClipOutline().MapToDevice();
+}
+
+void ImageItemBase::PrepareStretch() {
+  const int32_t sw = m_sourceImage.Width();
+  const int32_t sh = m_sourceImage.Height();
+  m_renderedImage.SetSize(sw, sh);
+  m_sourceImage.CopyInto(m_renderedImage, 0, 0);
+
+  const double sx = PixelsPerMmX() * Width() / sw;
+  const double sy = PixelsPerMmY() * Height() / sh;
+  const int32_t w = std::max(RoundPx(sw * sx), 1);
+  const int32_t h = std::max(RoundPx(sh * sy), 1);
+  m_scaledImage.SetSize(w, h);
+  m_scaledImage.Fill(kWhite);
+  if (m_smooth) {
+    m_renderedImage.ResizeSmooth(m_scaledImage);
+  } else {
+    m_renderedImage.ResizeNearest(m_scaledImage);
+  }
+  const int32_t d = std::max(RoundPx(std::sqrt(double(w) * w + double(h) * h)), 1);
+  m_diagonal = d;
+  m_renderedImage.SetSize(d, d);
+  m_renderedImage.Fill(kWhite);
+  Bgr24Bitmap::RotateInto(m_scaledImage, m_renderedImage, d / 2, d / 2, -Angle());
+
+  ClipOutline().Clear();
+  ClipOutline().AddPoint(Left(), Top());
+  ClipOutline().AddPoint(Left() + Width(), Top());
+  ClipOutline().AddPoint(Left() + Width(), Top() + Height());
+  ClipOutline().AddPoint(Left(), Top() + Height());
+  ClipOutline().MapToDevice();
+}
+
+void ImageItemBase::Draw() {
+  if (InUpdate() || !HasImage() || m_renderedImage.IsEmpty()) return;
+  gdi::Canvas* canvas = Canvas();
+  if (canvas == nullptr) return;
+  ClipOutline().ShiftToLabel();
+  ClipOutline().BuildRegion();
+  canvas->ExtSelectClipRgn(ClipOutline().Region(), gdi::RGN_AND);
+  // The rendered image is centred on the box centre. Its centre is the
+  // pixel (width div 2, height div 2), about which it was turned and around
+  // which the source sits; a half-pixel centre would push a one-pixel edge
+  // of the picture out of its clip.
+  m_imageX = PixelsPerMmX() * (LabelLeft() + Left() + Width() / 2) - m_renderedImage.Width() / 2;
+  m_imageY = PixelsPerMmY() * (LabelTop() + Top() + Height() / 2) - m_renderedImage.Height() / 2;
+  m_renderedImage.DrawTo(*canvas, RoundPx(m_imageX), RoundPx(m_imageY));
+}
+
+}  // namespace labelplu
