@@ -61,13 +61,7 @@ void LabelCanvas::SetLabel(Label* label) {
   CancelGesture();
   m_renderer.Attach(label);
   m_marked.clear();
-  const bool hadSelection = !m_selection.empty();
-  m_selection.clear();
-  if (m_fitting)
-    ApplyZoom(FitZoom(), true);
-  else
-    ApplyZoom(m_zoom, false);
-  if (hadSelection) emit SelectionChanged();
+  LabelChanged();
 }
 
 QString LabelCanvas::RenderError() const {
@@ -80,6 +74,7 @@ void LabelCanvas::LabelChanged() {
   const auto gone = [count](int32_t i) { return i >= count; };
   const bool pruned = std::erase_if(m_selection, gone) > 0;
   std::erase_if(m_marked, gone);
+  if (m_gesture == Gesture::Resizing && gone(m_resizeItem)) CancelGesture();
   // The size may have changed: a fitted label fits again.
   ApplyZoom(m_fitting ? FitZoom() : m_zoom, m_fitting);
   if (pruned) emit SelectionChanged();

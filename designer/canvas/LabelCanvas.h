@@ -86,8 +86,10 @@ class LabelCanvas : public QAbstractScrollArea {
   // Shows label (not owned; null shows none) and renders it. The label is
   // in the design mode and on the canvas's view while shown; the label
   // shown before gets its mode back. The label must outlive its showing:
-  // SetLabel(nullptr) (or another label) before destroying it. The
-  // selection is cleared.
+  // SetLabel(nullptr) (or another label) before destroying it. Selected
+  // indices the new label has stay selected, so that switching between a
+  // label and its copy filled with a sample record keeps the selection;
+  // clear the selection for an unrelated label.
   void SetLabel(Label* label);
   Label* ShownLabel() const { return m_renderer.Attached(); }
   // The label rendered as shown, without grid or marks (for tests and

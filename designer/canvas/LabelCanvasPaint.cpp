@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "designer/DesignerText.h"
 #include "designer/canvas/LabelCanvas.h"
 #include "label/Label.h"
 #include "label/LabelItem.h"
@@ -59,6 +60,20 @@ void LabelCanvas::paintEvent(QPaintEvent*) {
   }
   PaintMarks(painter, map);
   PaintGesture(painter, map);
+  const QString error = RenderError();
+  if (!error.isEmpty()) {
+    // An item that cannot paint (a picture file that is not a bitmap, say)
+    // leaves the rest of the label unpainted: say why over it.
+    const QString text =
+        Tr("The label cannot be painted: %1", "Этикетку нельзя нарисовать: %1").arg(error);
+    const QRect box =
+        painter.fontMetrics()
+            .boundingRect(viewport()->rect().adjusted(8, 8, -8, -8), Qt::TextWordWrap, text)
+            .adjusted(-4, -4, 4, 4);
+    painter.fillRect(box, QColor(255, 240, 240));
+    painter.setPen(kProblem);
+    painter.drawText(box.adjusted(4, 4, -4, -4), Qt::TextWordWrap, text);
+  }
 }
 
 void LabelCanvas::PaintGrid(QPainter& painter, const CanvasMapping& map) const {

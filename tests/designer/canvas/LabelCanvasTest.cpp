@@ -12,13 +12,17 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "designer/canvas/LabelCanvas.h"
+#include "label/ItemClasses.h"
 #include "label/Label.h"
 #include "label/LabelItem.h"
 #include "label/LabelView.h"
@@ -281,9 +285,17 @@ TEST_F(LabelCanvasTest, EveryZoomKeepsTheMillimetreMapping) {
     const double ppm = m_canvas.PixelsPerMm();
     if (zoom) {
       EXPECT_DOUBLE_EQ(ppm, kDpi / 25.4 * *zoom / 100);
-      // Scroll to the middle: the mapping must follow.
-      m_canvas.horizontalScrollBar()->setValue(m_canvas.horizontalScrollBar()->maximum() / 2);
-      m_canvas.verticalScrollBar()->setValue(m_canvas.verticalScrollBar()->maximum() / 2);
+      // Scroll to the middle: the label moves on the screen as far.
+      const QPointF before = m_canvas.Mapping().OriginPx;
+      QScrollBar& h = *m_canvas.horizontalScrollBar();
+      QScrollBar& v = *m_canvas.verticalScrollBar();
+      const QPoint scrolled(h.maximum() / 2 - h.value(), v.maximum() / 2 - v.value());
+      h.setValue(h.maximum() / 2);
+      v.setValue(v.maximum() / 2);
+      EXPECT_EQ(m_canvas.Mapping().OriginPx, before - scrolled);
+      if (*zoom == 400) {
+        EXPECT_GT(scrolled.manhattanLength(), 0) << "the label is larger";
+      }
     } else {
       EXPECT_TRUE(m_canvas.IsFitting());
       EXPECT_LE(m_canvas.RenderedImage().width(), Viewport().width());
@@ -342,19 +354,23 @@ TEST_F(LabelCanvasTest, ShowsWhatTheLabelsPaintingCodePaints) {
   m_canvas.SetLabel(&shown);
   EXPECT_EQ(shown.Mode(), kModeDesign);
   m_canvas.SetGridVisible(false);
-  m_canvas.SetZoomPercent(150);
-  ASSERT_TRUE(m_canvas.RenderError().isEmpty()) << m_canvas.RenderError().toStdString();
+  // At 400 % the label is larger than the window and scrolled.
+  for (double zoom : {1.5, 4.0}) {
+    m_canvas.SetZoomPercent(zoom * 100);
+    m_canvas.horizontalScrollBar()->setValue(m_canvas.horizontalScrollBar()->maximum() / 2);
+    m_canvas.verticalScrollBar()->setValue(m_canvas.verticalScrollBar()->maximum() / 2);
+    ASSERT_TRUE(m_canvas.RenderError().isEmpty()) << m_canvas.RenderError().toStdString();
 
-  const QImage expected = PaintAlone(alone, 1.5).convertToFormat(QImage::Format_RGB32);
-  EXPECT_EQ(m_canvas.RenderedImage().convertToFormat(QImage::Format_RGB32), expected);
-  // And on the screen, where the mapping puts the label's corner.
-  const QPointF origin = m_canvas.Mapping().OriginPx;
-  const QImage screen = Viewport()
-                            .grab()
-                            .toImage()
-                            .copy(QRect(origin.toPoint(), expected.size()))
-                            .convertToFormat(QImage::Format_RGB32);
-  EXPECT_EQ(screen, expected);
+    const QImage expected = PaintAlone(alone, zoom).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(m_canvas.RenderedImage().convertToFormat(QImage::Format_RGB32), expected);
+    // And on the screen, where the mapping puts the label's corner.
+    const QPoint origin = m_canvas.Mapping().OriginPx.toPoint();
+    const QRect visible = QRect(origin, expected.size()) & Viewport().rect();
+    ASSERT_FALSE(visible.isEmpty());
+    const QImage screen =
+        Viewport().grab().toImage().copy(visible).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(screen, expected.copy(visible.translated(-origin))) << "at " << zoom;
+  }
 
   m_canvas.SetLabel(nullptr);
   EXPECT_EQ(shown.Mode(), kModeOffScreen);
@@ -371,6 +387,40 @@ TEST_F(LabelCanvasTest, LabelChangedRendersAgainAndForgetsItemsThatAreGone) {
   EXPECT_EQ(m_canvas.Selection(), std::vector<int32_t>{1});
   EXPECT_EQ(requests.selectionChanges, 1);
   EXPECT_NE(m_canvas.RenderedImage(), before);
+
+  // Another label (a copy filled with a record) keeps what it also has.
+  Label copy;
+  test::AddBox(copy, "Rectangle", 2, 2, 20, 10);
+  m_canvas.SetSelection({0, 1});
+  m_canvas.SetLabel(&copy);
+  EXPECT_EQ(m_canvas.Selection(), std::vector<int32_t>{0});
+  EXPECT_EQ(m_label.View(), nullptr);
+  m_canvas.SetLabel(nullptr);
+}
+
+// An item whose painting fails, as a broken item class would.
+class FailingItem : public LabelItem {
+ public:
+  explicit FailingItem(Label& owner) : LabelItem(owner) {}
+  std::string_view ClassName() const override { return "FailingForTest"; }
+  std::span<const PropertyInfo> Properties() const override { return {}; }
+  void Draw() override { throw std::runtime_error("the item cannot paint"); }
+};
+
+TEST_F(LabelCanvasTest, AnItemThatCannotPaintIsReportedAndTheRestShown) {
+  RegisterItemClass("FailingForTest", [](Label& owner) -> std::unique_ptr<LabelItem> {
+    return std::make_unique<FailingItem>(owner);
+  });
+  const QImage before = m_canvas.RenderedImage();
+  m_label.AddItem(*FindItemClass("FailingForTest"));
+  m_canvas.LabelChanged();
+  EXPECT_EQ(m_canvas.RenderError(), "the item cannot paint");
+  // The items before it are painted; the viewport paints without throwing.
+  EXPECT_EQ(m_canvas.RenderedImage(), before);
+  EXPECT_FALSE(Viewport().grab().isNull());
+  m_label.DeleteItem(&m_label.Item(3));
+  m_canvas.LabelChanged();
+  EXPECT_TRUE(m_canvas.RenderError().isEmpty());
 }
 
 }  // namespace
