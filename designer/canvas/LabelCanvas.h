@@ -18,6 +18,8 @@
 //   click on an item         selects the topmost item there (a turned item
 //                            by its turned box); Shift+ or Ctrl+click adds
 //                            or removes it
+//   right click on an item   selects it unless it is selected (a context
+//                            menu the main window adds acts on it)
 //   drag on empty space      rubber band: selects the items wholly inside
 //                            (added to the selection with Shift or Ctrl)
 //   drag selected items      MoveRequested(items, dx, dy, false) once, on

@@ -55,6 +55,11 @@ QRectF LabelCanvas::BandMm() const {
 
 void LabelCanvas::mousePressEvent(QMouseEvent* event) {
   const Label* label = ShownLabel();
+  if (event->button() == Qt::RightButton && label != nullptr && m_gesture == Gesture::None) {
+    // A context menu acts on the item under the pointer.
+    const int32_t hit = ItemAt(*label, Mapping().ToMm(event->position()), PxToMm(kHitTolerancePx));
+    if (hit >= 0 && !IsSelected(hit)) SetSelection({hit});
+  }
   if (event->button() != Qt::LeftButton || label == nullptr) {
     QAbstractScrollArea::mousePressEvent(event);
     return;

@@ -143,6 +143,12 @@ TEST_F(LabelCanvasTest, ClickSelectsTheTopmostItemAndModifiersToggle) {
     Click(c.atMm, c.modifiers);
     EXPECT_EQ(m_canvas.Selection(), c.after) << c.atMm.x() << ", " << c.atMm.y();
   }
+  // A right click keeps a selection it falls on, else selects its item.
+  m_canvas.SetSelection({0, 1});
+  QTest::mouseClick(&Viewport(), Qt::RightButton, {}, Px({15, 7}).toPoint());
+  EXPECT_EQ(m_canvas.Selection(), (std::vector<int32_t>{0, 1}));
+  QTest::mouseClick(&Viewport(), Qt::RightButton, {}, Px({35, 26}).toPoint());
+  EXPECT_EQ(m_canvas.Selection(), std::vector<int32_t>{2});
 }
 
 TEST_F(LabelCanvasTest, RubberBandSelectsItemsInside) {
