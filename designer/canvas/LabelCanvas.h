@@ -122,7 +122,8 @@ class LabelCanvas : public QAbstractScrollArea {
 
   // ---- what is drawn over the label ------------------------------------
   // The 1 mm grid (finer lines left out when they would be closer than a
-  // few pixels) and the margins.
+  // few pixels), the margins and a faint frame round every item (an empty
+  // text or picture paints nothing and could not be found otherwise).
   void SetGridVisible(bool visible);
   bool IsGridVisible() const { return m_gridVisible; }
   // Items outlined as having problems (the template check); indices out

@@ -116,6 +116,13 @@ void LabelCanvas::PaintGrid(QPainter& painter, const CanvasMapping& map) const {
 void LabelCanvas::PaintMarks(QPainter& painter, const CanvasMapping& map) const {
   const Label& label = *ShownLabel();
   painter.setBrush(Qt::NoBrush);
+  if (m_gridVisible) {
+    // A faint frame round every item: an empty text or picture paints
+    // nothing and could not be found otherwise.
+    painter.setPen(QPen(QColor(0, 0, 0, 80), 1, Qt::DotLine));
+    for (int32_t i = 0; i < label.ItemCount(); ++i)
+      painter.drawPolygon(ToPixels(map, ItemOutlineMm(label.Item(i))));
+  }
   for (int32_t i : m_marked) {
     painter.setPen(QPen(kProblem, 2));
     painter.drawPolygon(ToPixels(map, ItemOutlineMm(label.Item(i))));
