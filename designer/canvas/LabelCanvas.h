@@ -180,6 +180,8 @@ class LabelCanvas : public QAbstractScrollArea {
 
  private:
   enum class Gesture { None, Pending, Moving, Resizing, Band, Adding };
+  // Half the side of a selection handle.
+  static constexpr double kHandleHalfPx = 4.0;
 
   void Render();
   void ApplyZoom(double zoom, bool fitting);
@@ -194,6 +196,9 @@ class LabelCanvas : public QAbstractScrollArea {
   bool IsSelected(int32_t item) const;
   void NudgeSelection(int key, bool resize, double stepMm);
   QRectF BandMm() const;
+  // Where an item's handles sit: round its painted bounds, half a handle
+  // outside them, so that they never cover a small item's body.
+  QRectF HandleFrameMm(int32_t item) const;
   // Pixel sizes as millimetres at the current zoom.
   double PxToMm(double px) const { return px / PixelsPerMm(); }
 
@@ -219,6 +224,7 @@ class LabelCanvas : public QAbstractScrollArea {
   QPointF m_pointerMm;
   int32_t m_clickItem = -1;
   int32_t m_resizeItem = -1;
+  QPointF m_grabOffsetMm;  // from the handle's edge point to the press
   Handle m_handle = Handle::None;
   QRectF m_resizeBox;
   QPointF m_moveDeltaMm;

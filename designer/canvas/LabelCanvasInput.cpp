@@ -18,9 +18,7 @@ namespace {
 
 // A press becomes a drag after the pointer went this far.
 constexpr double kDragStartPx = 3.0;
-// Half the side of a selection handle, and how near a thin item counts
-// as hit.
-constexpr double kHandleHalfPx = 4.0;
+// How near a thin item counts as hit.
 constexpr double kHitTolerancePx = 2.0;
 
 Qt::CursorShape HandleCursor(Handle handle) {
@@ -49,6 +47,11 @@ bool Toggles(Qt::KeyboardModifiers modifiers) {
 
 }  // namespace
 
+QRectF LabelCanvas::HandleFrameMm(int32_t item) const {
+  const double d = PxToMm(kHandleHalfPx);
+  return ItemBoundsMm(ShownLabel()->Item(item)).adjusted(-d, -d, d, d);
+}
+
 QRectF LabelCanvas::BandMm() const {
   return QRectF(m_pressMm, m_pointerMm).normalized();
 }
@@ -76,11 +79,13 @@ void LabelCanvas::mousePressEvent(QMouseEvent* event) {
   if (!Toggles(event->modifiers())) {
     // Handles of the selected items, the topmost item's first.
     for (auto it = m_selection.rbegin(); it != m_selection.rend(); ++it) {
-      const Handle h = HandleAt(ItemBoundsMm(label->Item(*it)), m_pressMm, PxToMm(kHandleHalfPx));
+      const Handle h = HandleAt(HandleFrameMm(*it), m_pressMm, PxToMm(kHandleHalfPx));
       if (h == Handle::None) continue;
       m_gesture = Gesture::Resizing;
       m_resizeItem = *it;
       m_handle = h;
+      // The edge follows the pointer as grabbed, without a jump.
+      m_grabOffsetMm = m_pressMm - HandlePoint(ItemBoundsMm(label->Item(*it)), h);
       m_resizeBox = ItemBoxMm(label->Item(*it));
       return;
     }
@@ -136,7 +141,8 @@ void LabelCanvas::mouseMoveEvent(QMouseEvent* event) {
       break;
     }
     case Gesture::Resizing:
-      m_resizeBox = ResizedBox(*label, label->Item(m_resizeItem), m_handle, m_pointerMm, step);
+      m_resizeBox = ResizedBox(*label, label->Item(m_resizeItem), m_handle,
+                               m_pointerMm - m_grabOffsetMm, step);
       break;
     case Gesture::Band: {
       std::vector<int32_t> next = m_bandBase;
@@ -211,7 +217,7 @@ void LabelCanvas::UpdateCursor(QPointF pointMm) {
   if (!m_addClass.isEmpty()) return viewport()->setCursor(Qt::CrossCursor);
   if (label == nullptr) return viewport()->unsetCursor();
   for (auto it = m_selection.rbegin(); it != m_selection.rend(); ++it) {
-    const Handle h = HandleAt(ItemBoundsMm(label->Item(*it)), pointMm, PxToMm(kHandleHalfPx));
+    const Handle h = HandleAt(HandleFrameMm(*it), pointMm, PxToMm(kHandleHalfPx));
     if (h != Handle::None) return viewport()->setCursor(HandleCursor(h));
   }
   if (ItemAt(*label, pointMm, PxToMm(kHitTolerancePx)) >= 0)

@@ -17,18 +17,20 @@ namespace {
 
 // Grid lines closer than this are left out.
 constexpr double kMinGridGapPx = 6.0;
-constexpr double kHandleHalfPx = 3.5;
 
 const QColor kSelection(0, 120, 215);
 const QColor kProblem(220, 30, 30);
 
-void PaintHandles(QPainter& painter, const QRectF& boundsPx) {
+void PaintHandles(QPainter& painter, const QRectF& framePx, double halfPx) {
   painter.setPen(QPen(kSelection, 1));
   painter.setBrush(Qt::white);
+  // A pixel short of the hit square, so that neighbouring handles of a
+  // small item stay apart.
+  const double side = 2 * halfPx - 1;
   for (int h = 0; h < kHandleCount; ++h) {
-    const QPointF p = HandlePoint(boundsPx, static_cast<Handle>(h));
-    painter.drawRect(QRectF(std::round(p.x()) - kHandleHalfPx, std::round(p.y()) - kHandleHalfPx,
-                            2 * kHandleHalfPx, 2 * kHandleHalfPx));
+    const QPointF p = HandlePoint(framePx, static_cast<Handle>(h));
+    painter.drawRect(
+        QRectF(std::round(p.x() - side / 2), std::round(p.y() - side / 2), side, side));
   }
 }
 
@@ -132,7 +134,7 @@ void LabelCanvas::PaintMarks(QPainter& painter, const CanvasMapping& map) const 
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(kSelection, 1, Qt::DashLine));
     painter.drawPolygon(ToPixels(map, ItemOutlineMm(item)));
-    PaintHandles(painter, map.ToPixels(ItemBoundsMm(item)));
+    PaintHandles(painter, map.ToPixels(HandleFrameMm(i)), kHandleHalfPx);
   }
 }
 

@@ -206,14 +206,25 @@ TEST_F(LabelCanvasTest, DragAsksOnceForTheSnappedMoveOfTheSelection) {
   }
 }
 
-TEST_F(LabelCanvasTest, HandleDragAsksForTheNewBox) {
+TEST_F(LabelCanvasTest, HandleDragAsksForTheNewBoxAndBodyDragMoves) {
   Requests requests(m_canvas);
   m_canvas.SetSelection({0});
-  // The corner lies on item 1 too: the selected item's handle wins.
-  Drag({22, 12}, {25.3, 14.6});
+  // Handles sit half a handle (4 px) outside the corner, here over item 1
+  // too: the selected item's handle wins. The edge follows the pointer as
+  // grabbed.
+  const QPointF grab(4, 4);
+  test::Drag(Viewport(), Px({22, 12}) + grab, Px({25.3, 14.6}) + grab);
   EXPECT_EQ(requests.resizes, (std::vector<Requests::Resize>{{0, QRectF(2, 2, 23, 13), false}}));
   EXPECT_TRUE(requests.moves.empty());
   EXPECT_EQ(m_canvas.Selection(), std::vector<int32_t>{0});
+
+  // A 1 mm item is smaller than its handles: its body still moves it.
+  test::AddBox(m_label, "Rectangle", 45, 30, 1, 1);
+  m_canvas.LabelChanged();
+  m_canvas.SetSelection({3});
+  Drag({45.5, 30.5}, {48.5, 30.5});
+  EXPECT_EQ(requests.moves, (std::vector<Requests::Move>{{{3}, 3, 0, false}}));
+  EXPECT_EQ(requests.resizes.size(), 1U);
 }
 
 TEST_F(LabelCanvasTest, KeysMoveResizeAndDeleteTheSelection) {
