@@ -79,13 +79,6 @@ std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
 }
 
-std::string ItemText(const CheckItem& item) {
-  if (item.Number == 0) return {};
-  std::string text = item.ClassName + " #" + std::to_string(item.Number);
-  if (!item.Source.empty()) text += " (" + item.Source + ")";
-  return text;
-}
-
 std::string Joined(const std::vector<std::string>& names, std::string_view separator) {
   std::string text;
   for (const std::string& name : names) {
@@ -95,7 +88,16 @@ std::string Joined(const std::vector<std::string>& names, std::string_view separ
   return text;
 }
 
-std::string MessageOf(const CheckProblem& p, int32_t dpi) {
+}  // namespace
+
+std::string CheckItemText(const CheckItem& item) {
+  if (item.Number == 0) return {};
+  std::string text = item.ClassName + " #" + std::to_string(item.Number);
+  if (!item.Source.empty()) text += " (" + item.Source + ")";
+  return text;
+}
+
+std::string CheckProblemText(const CheckProblem& p, int32_t dpi) {
   switch (p.Kind) {
     case CheckKind::NotLoaded:
       return Say(HostMessage::CheckNotLoaded, p.Detail);
@@ -145,18 +147,24 @@ std::string MessageOf(const CheckProblem& p, int32_t dpi) {
   return {};
 }
 
-std::string SeverityText(CheckKind kind) {
+std::string CheckSeverityText(CheckKind kind) {
   return Say(SeverityOf(kind) == CheckSeverity::Error ? HostMessage::CheckSeverityError
                                                       : HostMessage::CheckSeverityWarning);
 }
+
+std::string CheckUnlistedText(int64_t count) {
+  return Say(HostMessage::CheckUnlisted, count);
+}
+
+namespace {
 
 // "FILE:LINE: error: ITEM: MESSAGE", the parts that are unknown left out.
 void WriteProblem(std::ostream& out, const std::string& file, const CheckProblem& p, int32_t dpi) {
   out << file;
   if (p.Line > 0) out << ':' << p.Line;
-  out << ": " << SeverityText(p.Kind) << ": ";
-  if (const std::string item = ItemText(p.Item); !item.empty()) out << item << ": ";
-  out << MessageOf(p, dpi) << '\n';
+  out << ": " << CheckSeverityText(p.Kind) << ": ";
+  if (const std::string item = CheckItemText(p.Item); !item.empty()) out << item << ": ";
+  out << CheckProblemText(p, dpi) << '\n';
 }
 
 void WriteReport(std::ostream& out, const std::string& file, const CheckReport& report,
@@ -170,8 +178,8 @@ void WriteReport(std::ostream& out, const std::string& file, const CheckReport& 
     WriteProblem(out, file, p, dpi);
     const auto kind = static_cast<size_t>(p.Kind);
     if (last[kind] == i && report.Unlisted[kind] > 0)
-      out << file << ": " << SeverityText(p.Kind) << ": "
-          << Say(HostMessage::CheckUnlisted, report.Unlisted[kind]) << '\n';
+      out << file << ": " << CheckSeverityText(p.Kind) << ": "
+          << CheckUnlistedText(report.Unlisted[kind]) << '\n';
   }
 }
 

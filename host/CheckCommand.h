@@ -44,6 +44,22 @@ struct JobCheck {
   std::string PluginPath;
 };
 
+// ---- The wording of a check's problems, in the user's language -----------
+// What check writes for one problem, piece by piece, so that another host
+// (the designer's problems list) words problems as labelhost does. Each
+// returns UTF-8 text; any thread.
+
+// "Shk #3 (dsSHK)": the item's class, its number in the template and its
+// data source; empty when the problem concerns no item (Number 0).
+std::string CheckItemText(const CheckItem& item);
+// The message of a problem, without file, line, severity and item. dpi is
+// the resolution the check ran at (named by a barcode that does not fit).
+std::string CheckProblemText(const CheckProblem& problem, int32_t dpi);
+// "error" or "warning" for a problem of that kind.
+std::string CheckSeverityText(CheckKind kind);
+// The note that count more problems like the last one listed were found.
+std::string CheckUnlistedText(int64_t count);
+
 // Checks the job and writes one line per problem, and a summary line when
 // summary is set, to out (in the user's language). Throws HostError when the
 // template file cannot be read. A QGuiApplication is made for the check
