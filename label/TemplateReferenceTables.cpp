@@ -160,11 +160,18 @@ constexpr PropertyNote kPropertyNotes[] = {
      "nearest; DataMatrix below 1 takes a rectangular symbol. The others ignore it."},
 };
 
+// The class's own note on the property, else the note for every class; null
+// when there is none.
+const PropertyNote* FindNote(std::string_view className, std::string_view path) {
+  for (const PropertyNote& note : kPropertyNotes)
+    if (note.ClassName == className && note.Path == path) return &note;
+  for (const PropertyNote& note : kPropertyNotes)
+    if (note.ClassName.empty() && note.Path == path) return &note;
+  return nullptr;
+}
+
 const PropertyNote& NoteFor(std::string_view className, std::string_view path) {
-  for (const PropertyNote& note : kPropertyNotes)
-    if (note.ClassName == className && note.Path == path) return note;
-  for (const PropertyNote& note : kPropertyNotes)
-    if (note.ClassName.empty() && note.Path == path) return note;
+  if (const PropertyNote* note = FindNote(className, path)) return *note;
   throw std::logic_error("the template reference has no text for the property \"" +
                          std::string(path) + "\" of the item class \"" + std::string(className) +
                          "\"");
@@ -410,6 +417,11 @@ std::string DataSourceSection() {
            ": its value would fill every text and barcode that has no data source.";
   out += "\n";
   return out;
+}
+
+std::string_view PropertyUnit(std::string_view className, std::string_view path) {
+  const PropertyNote* note = FindNote(className, path);
+  return note != nullptr ? note->Unit : std::string_view();
 }
 
 }  // namespace labelplu::reference

@@ -17,6 +17,12 @@ std::string Code(std::string_view text);
 // blanks).
 std::string Cell(std::string_view text);
 
+// The unit the reference gives a property of an item class ("mm",
+// "points", "mils", "pixels at 96 per inch"); empty when it has none or the
+// reference does not know the property. path as a template writes it
+// ("Font.Size").
+std::string_view PropertyUnit(std::string_view className, std::string_view path);
+
 // "## Item classes": the overview of the classes (what each paints, its
 // background) and one property table per class, from the class table, the
 // published tables and a fresh item's values. Throws std::logic_error when
