@@ -1,6 +1,5 @@
 #include <QAbstractSpinBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -9,7 +8,6 @@
 
 #include "base/Errors.h"
 #include "designer/DesignerText.h"
-#include "designer/panels/PropertyCaptions.h"
 #include "designer/panels/PropertyEditors.h"
 #include "label/PropText.h"
 
@@ -59,8 +57,6 @@ NumberEditor::NumberEditor(const PropertyRow& row, QWidget* parent)
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(m_spin, 1);
-  if (const QString unit = UnitCaption(row.Unit); !unit.isEmpty())
-    layout->addWidget(new QLabel(unit, this));
   m_spin->setToolTip(
       Tr("From %1 to %2", "От %1 до %2").arg(RangeText(m_min, m_kind), RangeText(m_max, m_kind)));
   connect(m_spin, &QAbstractSpinBox::editingFinished, this, &NumberEditor::CommitTyped);

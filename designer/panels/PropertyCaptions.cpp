@@ -163,7 +163,7 @@ QString UnitCaption(std::string_view unit) {
   if (unit == "mm") return Tr("mm", "мм");
   if (unit == "points") return Tr("pt", "пт");
   if (unit == "mils") return Tr("mils", "мил");
-  if (unit == "pixels at 96 per inch") return Tr("px at 96 dpi", "пикс. при 96 dpi");
+  if (unit == "pixels at 96 per inch") return Tr("px", "пикс.");
   return FromView(unit);
 }
 

@@ -23,7 +23,8 @@ namespace labelplu::designer {
 QString NameCaption(std::string_view name);
 
 // A unit of the format reference ("mm", "points", "mils", "pixels at 96 per
-// inch") as the panel shows it after a number; empty for an empty unit.
+// inch") as the panel shows it after a number, in short; empty for an
+// empty unit.
 QString UnitCaption(std::string_view unit);
 
 }  // namespace labelplu::designer

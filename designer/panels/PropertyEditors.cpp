@@ -72,6 +72,9 @@ void PropertyEditor::Commit(const QString& text) {
 EnumEditor::EnumEditor(const PropertyRow& row, QWidget* parent)
     : PropertyEditor(parent), m_list(new QComboBox(this)) {
   RowLayout(this)->addWidget(m_list);
+  // Long captions (a data source with its columns) must not widen the panel.
+  m_list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  m_list->setMinimumContentsLength(10);
   if (row.Type != nullptr)
     for (const std::string_view name : row.Type->Names)
       m_list->addItem(NameCaption(name), FromView(name));

@@ -69,7 +69,8 @@ PropertyEditor* CreatePropertyEditor(const PropertyRow& row, QWidget* parent);
 
 // ---- the editors -----------------------------------------------------------
 
-// Integers and reals: a line with up and down arrows, the unit after it.
+// Integers and reals: a line with up and down arrows (the panel shows the
+// unit after it).
 // Typed text is checked against the kind and the range before it is
 // committed (a refusal marks the editor); the arrows step by 1 from the
 // shown value. Reals show a decimal comma in Russian, a point in English.

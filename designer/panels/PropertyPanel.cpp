@@ -194,7 +194,13 @@ void PropertyPanel::AddRow(const PropertyRow& row, int line) {
   shown.Caption = new QLabel(NameCaption(row.Name), m_body);
   shown.Caption->setToolTip(shown.Path);
   shown.Caption->setContentsMargins(16 * row.Depth, 0, 0, 0);
-  m_grid->addWidget(shown.Caption, line, 0, Qt::AlignTop);
+  const bool tall = row.Editor == EditorKind::Set || row.Editor == EditorKind::Text;
+  m_grid->addWidget(shown.Caption, line, 0, tall ? Qt::AlignTop : Qt::AlignVCenter);
+  if (const QString unit = UnitCaption(row.Unit); !unit.isEmpty()) {
+    auto* unitLabel = new QLabel(unit, m_body);
+    unitLabel->setToolTip(QString::fromStdString(row.Unit));
+    m_grid->addWidget(unitLabel, line, 2);
+  }
   const QString path = shown.Path;
   if (row.Editor == EditorKind::Font) {
     shown.Font = new QPushButton(m_body);
