@@ -1,6 +1,7 @@
 #include <QAbstractSpinBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +37,8 @@ class NumberEditor::Spin : public QAbstractSpinBox {
   explicit Spin(NumberEditor* owner) : QAbstractSpinBox(owner), m_owner(owner) {
     setKeyboardTracking(false);
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    // The wheel scrolls the panel unless the person is in this editor.
+    setFocusPolicy(Qt::StrongFocus);
   }
   QLineEdit* Line() const { return lineEdit(); }
   void stepBy(int steps) override { m_owner->Step(steps); }
@@ -43,6 +46,12 @@ class NumberEditor::Spin : public QAbstractSpinBox {
 
  protected:
   StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
+  void wheelEvent(QWheelEvent* event) override {
+    if (hasFocus())
+      QAbstractSpinBox::wheelEvent(event);
+    else
+      event->ignore();
+  }
 
  private:
   NumberEditor* m_owner;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <string>
 
@@ -40,6 +41,21 @@ QHBoxLayout* RowLayout(QWidget* owner) {
   layout->setSpacing(4);
   return layout;
 }
+
+// A list that a wheel turned over it while scrolling the panel leaves
+// alone: only the list a person is in takes the wheel.
+class PanelComboBox : public QComboBox {
+ public:
+  explicit PanelComboBox(QWidget* parent) : QComboBox(parent) { setFocusPolicy(Qt::StrongFocus); }
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override {
+    if (hasFocus())
+      QComboBox::wheelEvent(event);
+    else
+      event->ignore();
+  }
+};
 
 // The placeholder of a blank editor: the selected objects differ.
 QString DiffersText() {
@@ -70,7 +86,7 @@ void PropertyEditor::Commit(const QString& text) {
 // ---- EnumEditor --------------------------------------------------------------
 
 EnumEditor::EnumEditor(const PropertyRow& row, QWidget* parent)
-    : PropertyEditor(parent), m_list(new QComboBox(this)) {
+    : PropertyEditor(parent), m_list(new PanelComboBox(this)) {
   RowLayout(this)->addWidget(m_list);
   // Long captions (a data source with its columns) must not widen the panel.
   m_list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <functional>
 #include <string>
@@ -177,6 +178,32 @@ TEST(PropertyEditorChecks, NumbersOutsideTheirRangeAreRefusedWhereTyped) {
   EXPECT_FALSE(charset->HasError());
   ASSERT_EQ(edited.size(), 1);
   EXPECT_EQ(edited[0][1].toString(), "0");
+}
+
+// Scrolling the panel with the wheel over a list or a number leaves the
+// value alone unless the person is in that editor.
+TEST(PropertyEditorChecks, TheWheelChangesOnlyTheEditorAPersonIsIn) {
+  test::EnsureWidgetsApplication();
+  Label label;
+  AddItemOf(label, "TextGraphic");
+  PropertyPanel panel;
+  panel.SetLabel(&label);
+  panel.SetSelection({0});
+  panel.show();
+  QSignalSpy edited(&panel, &PropertyPanel::PropertyEdited);
+  QWidget* list = static_cast<EnumEditor*>(panel.EditorFor("HAlign"))->List();
+  QWidget* number = static_cast<NumberEditor*>(panel.EditorFor("Left"))->Line()->parentWidget();
+  const auto turn = [](QWidget* widget) {
+    const QPointF centre = QRectF(widget->rect()).center();
+    QWheelEvent wheel(centre, widget->mapToGlobal(centre), {}, {0, -120}, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+  };
+  turn(list);
+  turn(number);
+  EXPECT_EQ(edited.size(), 0);
+  EXPECT_EQ(static_cast<EnumEditor*>(panel.EditorFor("HAlign"))->List()->currentData().toString(),
+            "haLeft");
 }
 
 }  // namespace
