@@ -66,7 +66,7 @@ NumberEditor::NumberEditor(const PropertyRow& row, QWidget* parent)
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(m_spin, 1);
-  m_spin->setToolTip(
+  setToolTip(
       Tr("From %1 to %2", "От %1 до %2").arg(RangeText(m_min, m_kind), RangeText(m_max, m_kind)));
   connect(m_spin, &QAbstractSpinBox::editingFinished, this, &NumberEditor::CommitTyped);
 }
@@ -99,12 +99,11 @@ std::optional<QString> NumberEditor::Checked(const QString& typed) {
     normal = QString::fromStdString(FormatRealText(value));
   }
   if (fits) return normal;
-  MarkError(
-      m_kind == PropertyKind::Integer
-          ? Tr("\"%1\" is not a whole number from %2 to %3", "«%1» — не целое число от %2 до %3")
-                .arg(typed, RangeText(m_min, m_kind), RangeText(m_max, m_kind))
-          : Tr("\"%1\" is not a number from %2 to %3", "«%1» — не число от %2 до %3")
-                .arg(typed, RangeText(m_min, m_kind), RangeText(m_max, m_kind)));
+  Refuse(m_kind == PropertyKind::Integer
+             ? Tr("\"%1\" is not a whole number from %2 to %3", "«%1» — не целое число от %2 до %3")
+                   .arg(typed, RangeText(m_min, m_kind), RangeText(m_max, m_kind))
+             : Tr("\"%1\" is not a number from %2 to %3", "«%1» — не число от %2 до %3")
+                   .arg(typed, RangeText(m_min, m_kind), RangeText(m_max, m_kind)));
   return std::nullopt;
 }
 

@@ -69,6 +69,7 @@ QString DiffersText() {
 PropertyEditor::PropertyEditor(QWidget* parent) : QWidget(parent) {}
 
 void PropertyEditor::MarkError(const QString& message) {
+  if (message.isEmpty() && !m_hasError) return;
   if (!m_hasError) m_toolTip = toolTip();
   m_hasError = !message.isEmpty();
   setProperty("propertyError", m_hasError);
@@ -76,6 +77,11 @@ void PropertyEditor::MarkError(const QString& message) {
                                             "QAbstractSpinBox { border: 1px solid #d00000; }")
                            : QString());
   setToolTip(m_hasError ? message : m_toolTip);
+}
+
+void PropertyEditor::Refuse(const QString& message) {
+  MarkError(message);
+  emit Refused(message);
 }
 
 void PropertyEditor::Commit(const QString& text) {

@@ -53,10 +53,14 @@ class PropertyEditor : public QWidget {
  signals:
   // A person committed text (the template's text form).
   void Committed(const QString& text);
+  // The editor itself refused what a person typed (a number out of range).
+  void Refused(const QString& message);
 
  protected:
   // Emits Committed and removes an error mark.
   void Commit(const QString& text);
+  // Marks the editor and emits Refused.
+  void Refuse(const QString& message);
 
  private:
   bool m_hasError = false;

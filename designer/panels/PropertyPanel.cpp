@@ -101,8 +101,14 @@ void PropertyPanel::SetLabel(const Label* label) {
 }
 
 void PropertyPanel::SetSelection(std::vector<int32_t> indices) {
+  if (indices != m_selection) {
+    // A refusal belongs to the items it was made for.
+    for (const Shown& shown : m_shown)
+      if (shown.Editor != nullptr) shown.Editor->MarkError({});
+    m_error->hide();
+  }
   m_selection = std::move(indices);
-  Rebuild();
+  Refresh();
 }
 
 void PropertyPanel::Refresh() {
@@ -214,6 +220,8 @@ void PropertyPanel::AddRow(const PropertyRow& row, int line) {
     shown.Editor = editor;
     connect(editor, &PropertyEditor::Committed, this,
             [this, path](const QString& text) { OnCommitted(path, text); });
+    connect(editor, &PropertyEditor::Refused, this,
+            [this, path](const QString& message) { ShowEditError(path, message); });
     if (auto* sources = qobject_cast<DataSourceEditor*>(editor)) sources->SetColumns(m_columns);
     if (auto* colour = qobject_cast<ColourEditor*>(editor))
       colour->SetChooser([this](const QColor& initial, QWidget* parent) {

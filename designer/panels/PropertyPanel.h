@@ -18,7 +18,9 @@
 //                                (LabelDocument::EmbedPicture)
 //
 // When the model refuses a value (PropertyError) the window calls
-// ShowEditError, which marks the editor and shows the message. After undo
+// ShowEditError, which marks the editor and shows the message. A number
+// that is not one, or is outside its property's range, is refused the same
+// way by its editor and never emitted. After undo
 // and redo it calls Refresh, which reads the values again and keeps the
 // editors (and so the one a person is in) when the rows stay the same.
 //
@@ -75,7 +77,9 @@ class PropertyPanel : public QWidget {
   // replaced before it goes; null shows nothing). Clears the selection.
   void SetLabel(const Label* label);
   // The selected items by index in the label (empty: the label itself).
-  // Indices the label does not have are ignored.
+  // Indices the label does not have are ignored. Editors stay when the new
+  // selection has the same rows (as Refresh); error marks go when the
+  // selection changes.
   void SetSelection(std::vector<int32_t> indices);
   const std::vector<int32_t>& Selection() const { return m_selection; }
   // Reads the values again (after undo, redo or a change made elsewhere).

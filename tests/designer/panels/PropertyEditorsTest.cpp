@@ -172,10 +172,14 @@ TEST(PropertyEditorChecks, NumbersOutsideTheirRangeAreRefusedWhereTyped) {
     TypeLine(charset->Line(), typed);
     EXPECT_TRUE(charset->HasError()) << typed;
     EXPECT_TRUE(charset->toolTip().contains("0 to 255")) << charset->toolTip().toStdString();
+    EXPECT_TRUE(panel.ErrorText().startsWith("Character set: \"" + QString(typed)))
+        << panel.ErrorText().toStdString();
   }
   EXPECT_EQ(edited.size(), 0);
   TypeLine(charset->Line(), "0");
   EXPECT_FALSE(charset->HasError());
+  EXPECT_TRUE(panel.ErrorText().isEmpty());
+  EXPECT_EQ(charset->toolTip(), "From 0 to 255");
   ASSERT_EQ(edited.size(), 1);
   EXPECT_EQ(edited[0][1].toString(), "0");
 }

@@ -191,8 +191,9 @@ TEST_F(PropertyPanelTest, DataSourcesShowTheColumnsThatBindToThem) {
   EXPECT_FALSE(list->itemText(list->findData("dsPrice")).contains("←"));
 }
 
-TEST_F(PropertyPanelTest, ARefusedValueIsShownUntilTheNextEdit) {
+TEST_F(PropertyPanelTest, ARefusedValueIsShownUntilTheNextEditOrSelection) {
   Label label;
+  AddItemOf(label, "Shk");
   AddItemOf(label, "Shk");
   PropertyPanel panel;
   panel.SetLabel(&label);
@@ -212,6 +213,11 @@ TEST_F(PropertyPanelTest, ARefusedValueIsShownUntilTheNextEdit) {
   QTest::keyClick(line, Qt::Key_Return);
   EXPECT_FALSE(value->HasError());
   EXPECT_TRUE(panel.ErrorText().isEmpty());
+  // A refusal belongs to the items it was made for.
+  panel.ShowEditError("Value", "refused");
+  panel.SetSelection({1});
+  EXPECT_FALSE(panel.EditorFor("Value")->HasError());
+  EXPECT_TRUE(panel.ErrorText().isEmpty());
 }
 
 TEST_F(PropertyPanelTest, RefreshKeepsTheEditorsAndShowsNewValues) {
@@ -227,9 +233,17 @@ TEST_F(PropertyPanelTest, RefreshKeepsTheEditorsAndShowsNewValues) {
   panel.Refresh();
   EXPECT_EQ(panel.EditorFor("Left"), left);
   EXPECT_EQ(left->Line()->text(), "9");
+  // Another item of the same class: the same editors, its values.
+  SetPropText(&AddItemOf(label, "TextGraphic"), "Left", "20");
+  panel.SetSelection({2});
+  EXPECT_EQ(panel.EditorFor("Left"), left);
+  EXPECT_EQ(left->Line()->text(), "20");
+  // An item of another class: its own rows.
+  panel.SetSelection({1});
+  EXPECT_EQ(panel.EditorFor("Left"), nullptr);
+  EXPECT_NE(panel.EditorFor("LineLength"), nullptr);
   // The selected item deleted: the label's own rows.
-  label.DeleteItem(&label.Item(1));
-  label.DeleteItem(&label.Item(0));
+  while (label.ItemCount() > 0) label.DeleteItem(&label.Item(0));
   panel.Refresh();
   ASSERT_EQ(panel.Rows().size(), 2u);
   EXPECT_EQ(panel.Rows()[0].Path, "Width");
