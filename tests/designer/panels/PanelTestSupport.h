@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <initializer_list>
 #include <optional>
@@ -17,13 +19,20 @@
 
 namespace labelplu::test {
 
-// The process's application (offscreen: tests/support/TestMain.cpp).
+// The process's application (offscreen: tests/support/TestMain.cpp). It
+// goes when the tests end, before the program's static objects do (an
+// application destroyed among them crashes on the way out).
 inline void EnsureWidgetsApplication() {
+  class ApplicationEnvironment : public ::testing::Environment {
+   public:
+    void TearDown() override { delete QApplication::instance(); }
+  };
   if (QApplication::instance() != nullptr) return;
   static int argc = 1;
   static char name[] = "designer_panels_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
+  new QApplication(argc, argv);
+  ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 }
 
 // LANGUAGE, the first variable the user's language is read from, set for
