@@ -8,8 +8,10 @@
 
 #include <string>
 
+#include "designer/panels/LabelCheck.h"
 #include "designer/panels/ProblemsPanel.h"
 #include "host/CheckCommand.h"
+#include "label/PropText.h"
 #include "label/TemplateCheck.h"
 #include "tests/designer/panels/PanelTestSupport.h"
 
@@ -125,6 +127,26 @@ TEST_F(ProblemsPanelTest, SpeaksRussianAndNotesProblemsNotListed) {
       << list->topLevelItem(0)->text(1).toStdString();
   EXPECT_EQ(list->topLevelItem(1)->text(1).toStdString(), "и ещё 1 таких же, как строка выше");
   EXPECT_EQ(panel.Summary().toStdString(), "ошибок: 0, предупреждений: 2");
+}
+
+// The label being designed, checked as its saved file: Cyrillic text reads
+// right, and the rows lead to the items by their index.
+TEST_F(ProblemsPanelTest, TheDesignedLabelIsCheckedAsItsSavedFile) {
+  Label label;
+  label.SetWidth(40);
+  label.SetHeight(20);
+  SetPropText(&test::AddItemOf(label, "Rectangle"), "Width", "30");
+  LabelItem& barcode = test::AddItemOf(label, "2DShk");
+  SetPropText(&barcode, "BRType2D", "br2RSS");
+  SetPropText(&barcode, "Value", "ЦЕНА");
+  SetPropText(&barcode, "Left", "2");
+  const CheckReport report = CheckDesignedLabel(label, CheckInput{});
+  ASSERT_EQ(report.Problems.size(), 1u);
+  EXPECT_EQ(report.Problems[0].Kind, CheckKind::BarcodeFails);
+  EXPECT_EQ(report.Problems[0].Value, "ЦЕНА");
+  ProblemsPanel panel;
+  panel.ShowReport(report, 203);
+  EXPECT_EQ(panel.ProblemItems(), (std::set<int32_t>{1}));
 }
 
 }  // namespace
