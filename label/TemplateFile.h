@@ -34,7 +34,8 @@ std::string DecodeTemplateFileBytes(std::string_view bytes, const std::string& f
 enum class SkippedSetting : uint8_t {
   Incomplete,       // the element lacks "Name" or "Value"
   UnknownProperty,  // the class publishes no property of that name
-  EmptyValue,       // an empty text for a property that is not a string
+  EmptyValue,       // an empty text for a property that is not a string (an empty
+                    // set where the set is empty already is no such case)
   BadValue,         // the text does not convert (detail: why)
 };
 

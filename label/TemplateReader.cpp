@@ -100,8 +100,12 @@ void ApplySetting(LabelItem& item, const xml::XmlNode& node, TemplateLoadObserve
       skipped(SkippedSetting::UnknownProperty, {});
       return;
     }
+    // The writer writes an empty set as an empty text; on an item whose set
+    // is empty already (every default is) it changes nothing that matters.
+    const bool emptySetKept =
+        prop->Kind == PropertyKind::Set && owner != nullptr && prop->GetOrd(*owner) == 0;
     if (value->empty() && prop->Kind != PropertyKind::String &&
-        prop->Kind != PropertyKind::Object) {
+        prop->Kind != PropertyKind::Object && !emptySetKept) {
       skipped(SkippedSetting::EmptyValue, {});
       return;
     }

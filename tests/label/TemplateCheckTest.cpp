@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "label/Cp1251.h"
+#include "label/ItemClasses.h"
 #include "label/Label.h"
 #include "label/LabelItem.h"
+#include "label/PropText.h"
 #include "label/TemplateCheck.h"
 #include "label/TemplateFile.h"
 #include "tests/support/TempDir.h"
@@ -305,6 +307,28 @@ TEST(TemplateCheck, PicturesThatAreNotFound) {
   EXPECT_EQ(missing.Item.Source, "dsImage1");
   EXPECT_EQ(report.Problems[1].Record, 3);
   EXPECT_FALSE(report.Problems[1].Detail.empty());
+}
+
+// A template the label's own writer wrote checks clean: every property it
+// writes (an empty font style included) reads back without a complaint, for
+// every item class, plain and with a style set and cleared again.
+TEST(TemplateCheck, WhatTheWriterWritesChecksClean) {
+  for (const ItemClass& cls : RegisteredItemClasses()) {
+    SCOPED_TRACE(cls.ClassName);
+    Label label;
+    LabelItem& item = label.AddItem(cls);
+    item.SetLeft(2);
+    item.SetTop(2);
+    if (FindProperty(item, "Font") != nullptr) {
+      SetPropText(&item, "Font.Style", "fsBold");
+      item.Font().SetStyle(0);
+    }
+    const CheckReport report =
+        CheckTemplate(Utf8ToCp1251Xml(label.SaveToXml()), "t.lb3", CheckInput{});
+    for (const CheckProblem& p : report.Problems)
+      ADD_FAILURE() << static_cast<int>(p.Kind) << " " << p.Name << "=" << p.Value << " "
+                    << p.Detail;
+  }
 }
 
 }  // namespace
