@@ -119,12 +119,6 @@ int32_t FirstNonAsciiLine(std::string_view bytes) {
   return 0;
 }
 
-// The key a value name fills, as Label::FillValue finds it.
-std::string FeedKey(std::string_view name) {
-  if (const auto key = FindKeyByCaption(name)) return std::string(*key);
-  return std::string(name);
-}
-
 // The names that fill data source key: its caption (when the caption leads
 // back to it) and the key itself.
 std::vector<std::string> NamesFeeding(const std::string& key) {
@@ -338,7 +332,7 @@ class TemplateChecker {
     if (m_input.Data == nullptr || item.DataSource() == dsNone) return false;
     const std::string source = SourceText(item);
     return std::any_of(m_keys.begin(), m_keys.end(),
-                       [&](const FeedingName& name) { return SameText(name.Key, source); });
+                       [&](const FillName& name) { return SameText(name.Key, source); });
   }
 
   // Barcodes print their template's own value unless the data replaces it.
@@ -399,24 +393,10 @@ class TemplateChecker {
     }
   }
 
-  struct FeedingName {
-    std::string Name;
-    std::string Key;
-    bool Common = false;
-    size_t Index = 0;  // into Common or FieldNames
-  };
-
   // Every value name the job fills, in the order it fills them.
   void CollectKeys() {
     m_keys.clear();
-    if (m_input.Data == nullptr) return;
-    const CheckData& data = *m_input.Data;
-    for (size_t i = 0; i < data.Common.size(); ++i)
-      m_keys.push_back({data.Common[i].first, FeedKey(data.Common[i].first), true, i});
-    for (size_t j = 0; j < data.FieldNames.size(); ++j) {
-      if (SameText(data.FieldNames[j], kCopiesField)) continue;
-      m_keys.push_back({data.FieldNames[j], FeedKey(data.FieldNames[j]), false, j});
-    }
+    if (m_input.Data != nullptr) m_keys = FillOrder(*m_input.Data);
   }
 
   void CheckFeeds() {
@@ -429,7 +409,7 @@ class TemplateChecker {
       problem.Names = NamesFeeding(problem.Name);
       m_out.Add(std::move(problem));
     }
-    for (const FeedingName& name : m_keys) {
+    for (const FillName& name : m_keys) {
       if (name.Common && SameText(name.Name, kTemplateValue)) continue;
       bool feeds = false;
       for (int32_t i = 0; i < m_label.ItemCount() && !feeds; ++i)
@@ -446,7 +426,7 @@ class TemplateChecker {
   // filling order: the last one present wins, as in the job.
   struct FedBarcode {
     LabelItem* Item = nullptr;
-    std::vector<const FeedingName*> Feeds;
+    std::vector<const FillName*> Feeds;
     std::string LastValue;
     std::optional<std::string> LastTrouble;
     bool Prepared = false;
@@ -465,19 +445,18 @@ class TemplateChecker {
       FedBarcode fed;
       fed.Item = &item;
       const std::string source = SourceText(item);
-      for (const FeedingName& name : m_keys)
+      for (const FillName& name : m_keys)
         if (SameText(name.Key, source)) fed.Feeds.push_back(&name);
       if (!fed.Feeds.empty()) (picture ? pictures : barcodes).push_back(std::move(fed));
     }
     if (barcodes.empty() && pictures.empty()) return;
     constexpr size_t kMaxRemembered = 4096;
     for (size_t r = 0; r < data.Records->size(); ++r) {
-      const std::vector<std::string>& record = (*data.Records)[r];
       for (FedBarcode& fed : pictures) {
-        const FeedingName* from = fed.Feeds.back();
-        if (!from->Common && from->Index >= record.size()) continue;
-        const std::string& value =
-            from->Common ? data.Common[from->Index].second : record[from->Index];
+        const FillName* from = fed.Feeds.back();
+        const std::string* filled = FillValueOf(data, *from, r);
+        if (filled == nullptr) continue;
+        const std::string& value = *filled;
         if (value.empty()) continue;
         std::optional<std::string> trouble;
         if (const auto seen = fed.Seen.find(value); seen != fed.Seen.end()) {
@@ -493,10 +472,10 @@ class TemplateChecker {
         AddPictureProblem(std::move(problem), value, *trouble);
       }
       for (FedBarcode& fed : barcodes) {
-        const FeedingName* from = fed.Feeds.back();
-        if (!from->Common && from->Index >= record.size()) continue;
-        const std::string& value =
-            from->Common ? data.Common[from->Index].second : record[from->Index];
+        const FillName* from = fed.Feeds.back();
+        const std::string* filled = FillValueOf(data, *from, r);
+        if (filled == nullptr) continue;
+        const std::string& value = *filled;
         std::optional<std::string> trouble;
         const auto seen = fed.Seen.find(value);
         if (fed.Prepared && value == fed.LastValue) {
@@ -531,7 +510,7 @@ class TemplateChecker {
   CanvasView m_view;
   Label m_label;
   LoadCollector m_collector;
-  std::vector<FeedingName> m_keys;
+  std::vector<FillName> m_keys;
   std::string m_pictureFolder;
 };
 

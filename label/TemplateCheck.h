@@ -45,6 +45,8 @@
 #include <utility>
 #include <vector>
 
+#include "label/RecordFill.h"
+
 namespace labelplu {
 
 enum class CheckSeverity : uint8_t { Error, Warning };
@@ -97,13 +99,9 @@ struct CheckProblem {
   int64_t Record = 0;  // from 1; 0 when not about a record
 };
 
-// The data of a job: field names with records, and the common values (name,
-// value) applied before each record's fields.
-struct CheckData {
-  std::vector<std::string> FieldNames;
-  const std::vector<std::vector<std::string>>* Records = nullptr;  // may be null: none
-  std::vector<std::pair<std::string, std::string>> Common;
-};
+// The data of a job (label/RecordFill.h): field names with records, and the
+// common values applied before each record's fields.
+using CheckData = JobValues;
 
 struct CheckInput {
   int32_t Dpi = 203;  // the printer's resolution
@@ -121,12 +119,6 @@ struct CheckReport {
   int64_t Errors = 0;  // listed or not
   int64_t Warnings = 0;
 };
-
-// The copy-count field of a job's records: read by the job, never filled
-// into the label.
-inline constexpr std::string_view kCopiesField = "ЧислоКопий";
-// The common value naming the template.
-inline constexpr std::string_view kTemplateValue = "Шаблон";
 
 // Checks the bytes of a template file (fileName names it in nothing but the
 // label's own error texts). Never throws for what the bytes hold; lack of
