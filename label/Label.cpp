@@ -98,7 +98,7 @@ void Label::FillValue(std::string_view valueName, std::string_view value) {
 }
 
 QImage Label::FindImage(std::string_view name) const {
-  return FindImageIn(name, sys::ModuleDirectory());
+  return FindImageIn(name, m_pictureFolder.empty() ? sys::ModuleDirectory() : m_pictureFolder);
 }
 
 std::string Label::PictureFilePath(std::string_view name, const std::string& folder) {

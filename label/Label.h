@@ -37,6 +37,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "label/EmbeddedImages.h"
@@ -136,8 +137,8 @@ class Label : public PublishedObject {
   // equals the key ignoring case gets Value := value (SetPropText).
   void FillValue(std::string_view valueName, std::string_view value);
   // The embedded image of that name (case ignored), else the bitmap file of
-  // that name (relative names from the plug-in module's folder), else a null
-  // image. Throws std::runtime_error for a file that is not a bitmap.
+  // that name (relative names from PictureFolder()), else a null image. Throws std::runtime_error
+  // for a file that is not a bitmap.
   QImage FindImage(std::string_view name) const;
   // FindImage with relative file names taken from folder (ending in "/")
   // instead of this module's: what a job in the plug-in would find, asked
@@ -146,6 +147,12 @@ class Label : public PublishedObject {
   // The file a name that no embedded image has stands for (folder + name
   // for a relative name).
   static std::string PictureFilePath(std::string_view name, const std::string& folder);
+  // The folder (ending in "/") FindImage takes relative file names from;
+  // empty, the default, for the folder of the module running the label's
+  // code (the plug-in's, in a print job). Another program that paints a
+  // label as a job prints it sets the plug-in's folder here.
+  void SetPictureFolder(std::string folder) { m_pictureFolder = std::move(folder); }
+  const std::string& PictureFolder() const { return m_pictureFolder; }
 
   // ---- updates and painting -----------------------------------------------
   void BeginUpdate() { ++m_updateCount; }
@@ -230,6 +237,7 @@ class Label : public PublishedObject {
   int32_t m_updateCount = 0;
   bool m_invalidating = false;
   EmbeddedImages m_images;
+  std::string m_pictureFolder;
   double m_marginX = 1.0;
   double m_marginY = 1.0;
   gdi::Region m_clipRegion;
