@@ -1,7 +1,5 @@
 #include "host/CheckCommand.h"
 
-#include <QGuiApplication>
-
 #include <array>
 #include <charconv>
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include "host/FileText.h"
 #include "host/HostCommands.h"
 #include "host/HostError.h"
+#include "host/HostGuiApplication.h"
 #include "host/HostMessages.h"
 #include "host/PluginHost.h"
 #include "label/TemplateError.h"
@@ -31,43 +30,6 @@ constexpr int32_t kPdfDpi = 300;
 constexpr int32_t kRasterDpi = 203;
 constexpr int32_t kMinDpi = 50;
 constexpr int32_t kMaxDpi = 4800;
-
-// The check prepares barcodes with their human-readable lines, which needs
-// fonts and so a QGuiApplication. labelhost has none of its own: one is
-// made for the check (never on a display) and removed before the plug-in
-// makes the application it prints with.
-class CheckApplication {
- public:
-  CheckApplication() {
-    if (QCoreApplication::instance() != nullptr) return;
-    static int argc = 3;
-    static char program[] = "labelhost";
-    static char platformOption[] = "-platform";
-    static char offscreen[] = "offscreen";
-    static char* argv[] = {program, platformOption, offscreen, nullptr};
-    m_app = std::make_unique<QGuiApplication>(argc, argv);
-  }
-  ~CheckApplication() {
-    // The print object of this process (not the plug-in's) goes before the
-    // application it was made with.
-    if (m_app) spool::PrintObject::ReleaseInstance();
-  }
-  CheckApplication(const CheckApplication&) = delete;
-  CheckApplication& operator=(const CheckApplication&) = delete;
-
- private:
-  std::unique_ptr<QGuiApplication> m_app;
-};
-
-// The folder the plug-in looks for picture files in: its own file's, with
-// links resolved as the loader resolves them.
-std::string PluginFolder(const std::string& pluginPath) {
-  const std::string path = pluginPath.empty() ? PluginHost::DefaultPluginPath() : pluginPath;
-  std::error_code ec;
-  const std::filesystem::path resolved = std::filesystem::canonical(path, ec);
-  const std::string file = ec ? std::filesystem::absolute(path, ec).string() : resolved.string();
-  return sys::ExtractFileDir(file);
-}
 
 std::string PictureText(const CheckProblem& p) {
   const std::string file = p.Names.empty() ? std::string() : p.Names.front();
@@ -255,8 +217,17 @@ int ParseCheckArgs(std::span<const std::string> args, CheckArgs& out) {
 
 }  // namespace
 
+// Links are resolved as the loader resolves them.
+std::string PluginPictureFolder(const std::string& pluginPath) {
+  const std::string path = pluginPath.empty() ? PluginHost::DefaultPluginPath() : pluginPath;
+  std::error_code ec;
+  const std::filesystem::path resolved = std::filesystem::canonical(path, ec);
+  const std::string file = ec ? std::filesystem::absolute(path, ec).string() : resolved.string();
+  return sys::ExtractFileDir(file);
+}
+
 int32_t PrinterDpi(const std::string& printerName) {
-  const CheckApplication app;
+  const HostGuiApplication app;
   try {
     return AskPrinterDpi(printerName);
   } catch (const spool::PrinterNotFound&) {
@@ -278,7 +249,7 @@ CheckReport CheckJob(const JobCheck& job, std::ostream& out, bool summary) {
   CheckData data;
   CheckInput input;
   input.Dpi = job.Dpi;
-  input.PictureFolder = PluginFolder(job.PluginPath);
+  input.PictureFolder = PluginPictureFolder(job.PluginPath);
   if (job.Tables != nullptr) {
     data.FieldNames = job.Tables->FieldNames;
     data.Records = &job.Tables->Records;
@@ -288,7 +259,7 @@ CheckReport CheckJob(const JobCheck& job, std::ostream& out, bool summary) {
   }
   CheckReport report;
   {
-    const CheckApplication app;
+    const HostGuiApplication app;
     report = CheckTemplate(bytes, job.TemplatePath, input);
   }
   WriteReport(out, job.TemplatePath, report, job.Dpi);

@@ -63,8 +63,13 @@ std::string CheckUnlistedText(int64_t count);
 // Checks the job and writes one line per problem, and a summary line when
 // summary is set, to out (in the user's language). Throws HostError when the
 // template file cannot be read. A QGuiApplication is made for the check
-// when the process has no application object, and removed again.
+// when the process has no application object (HostGuiApplication), and
+// removed again.
 CheckReport CheckJob(const JobCheck& job, std::ostream& out, bool summary);
+
+// The folder the plug-in at pluginPath (empty: PluginHost::DefaultPluginPath())
+// looks for picture files of relative names in: its own file's, ending in "/".
+std::string PluginPictureFolder(const std::string& pluginPath);
 
 // The resolution a printer name (as the device's "PrinterName" holds it,
 // options included) prints at: the built-in printers' from their options or

@@ -12,6 +12,7 @@
 #include "host/HostMessages.h"
 #include "host/PluginHost.h"
 #include "host/PrintCommand.h"
+#include "host/RenderCommand.h"
 #include "host/ScriptRunner.h"
 
 namespace labelplu::host {
@@ -112,6 +113,10 @@ const HostCommand kCommands[] = {
     {"check",
      "TEMPLATE [--data FILE.csv] [--set NAME=VALUE]... [--dpi N] [--encoding auto|utf-8|cp1251]",
      HostMessage::HelpCheck, CheckCommand},
+    {"render",
+     "--template FILE [--data FILE.csv] [--record N] [--dpi N] [--set NAME=VALUE]... "
+     "[--encoding auto|utf-8|cp1251] --output FILE.png|FILE.pdf",
+     HostMessage::HelpRender, RenderCommand},
 };
 
 }  // namespace
@@ -136,7 +141,7 @@ std::string HostHelpText() {
   }
   for (const HostMessage id : {HelpDevices, HelpSettings, HelpDialogs}) help += "\n" + text(id);
   help += "\n" + text(HelpPrinting) + text(HelpPrintingJob) + text(HelpCsv);
-  for (const HostMessage id : {HelpTemplates, HelpChecking, HelpScript, HelpExit})
+  for (const HostMessage id : {HelpTemplates, HelpChecking, HelpRendering, HelpScript, HelpExit})
     help += "\n" + text(id);
   return help;
 }

@@ -603,6 +603,55 @@ constexpr HostMessageRow kRows[] = {
      "картинку \"%s\" не удаётся прочитать (%s); на этикетке вместо неё напечаталась бы пустая "
      "рамка"},
     {CheckRecordPicture, "record %d, field \"%s\": %s", "запись %d, поле \"%s\": %s"},
+    {HelpRender, "render one label, as it prints, into a PNG or PDF file",
+     "отрисовать одну этикетку так, как она печатается, в файл PNG или PDF"},
+    {HelpRendering,
+     "Rendering: render loads the template and fills it as print fills a label\n"
+     "(the --set values, then the fields of record --record N of the CSV file,\n"
+     "counted from 1; the template's own values without --data) and paints it\n"
+     "as the printer does, into --output FILE.png or FILE.pdf the size of the\n"
+     "label, at --dpi N (without it 203 for PNG, as the raster printer, and 300\n"
+     "for PDF, as the PDF printer). The PNG equals the raster printer's page of\n"
+     "a paper the label's size with margins 0. The check's problems go to\n"
+     "standard error and do not stop render (it shows what print --force would\n"
+     "print). Exit 0 written, 1 the template does not load or the file cannot\n"
+     "be written, 2 a wrong command line or a file that cannot be read.\n",
+     "Отрисовка: render загружает шаблон и заполняет его так же, как print\n"
+     "заполняет этикетку (значения --set, затем поля записи --record N CSV-файла,\n"
+     "считая с 1; без --data — собственные значения шаблона), и рисует её так же,\n"
+     "как принтер, в --output FILE.png или FILE.pdf размером с этикетку при\n"
+     "--dpi N (без него 203 для PNG, как растровый принтер, и 300 для PDF, как\n"
+     "PDF-принтер). PNG совпадает со страницей растрового принтера на бумаге\n"
+     "размером с этикетку при нулевых отступах. Замечания проверки идут в\n"
+     "стандартный поток ошибок и render не останавливают (он показывает то, что\n"
+     "напечатал бы print --force). Код выхода 0 — файл записан, 1 — шаблон не\n"
+     "загружается или файл не записывается, 2 — неверная командная строка или\n"
+     "файл, который не читается.\n"},
+    {RenderNeedsOutput, "render needs --output FILE.png or FILE.pdf",
+     "render: нужен --output ФАЙЛ.png или ФАЙЛ.pdf"},
+    {RenderOutputKind, "--output %s: the file name must end in .png or .pdf",
+     "--output %s: имя файла должно оканчиваться на .png или .pdf"},
+    {RenderRecordUsage, "--record takes a record number from 1",
+     "--record принимает номер записи, начиная с 1"},
+    {RenderRecordNeedsData, "--record needs --data FILE.csv", "--record требует --data ФАЙЛ.csv"},
+    {RenderNoRecord, "record %d of %d: CSV file \"%s\" has no such record (--record counts from 1)",
+     "запись %d из %d: в CSV-файле \"%s\" нет такой записи (--record считает с 1)"},
+    {RenderNotLoaded, "template \"%s\" does not load: %s; nothing rendered",
+     "шаблон \"%s\" не загружается: %s; ничего не отрисовано"},
+    {RenderChecked,
+     "%s: %d error(s), %d warning(s); rendered anyway, as print --force would print it",
+     "%s: ошибок %d, предупреждений %d; этикетка всё равно отрисована, как её напечатал бы "
+     "print --force"},
+    {RenderFillFailed, "record %d cannot be filled into the label: %s; nothing rendered",
+     "запись %d не удаётся подставить в этикетку: %s; ничего не отрисовано"},
+    {RenderCannotWrite, "cannot write \"%s\": %s", "не удаётся записать \"%s\": %s"},
+    {RenderTooLarge, "a label of %s x %s mm is too large to render at %d dpi (%s)",
+     "этикетка %s x %s мм слишком велика для отрисовки при %d dpi (%s)"},
+    {RenderWrotePng, "Wrote %s: a label of %s x %s mm, %d x %d pixels at %d dpi.",
+     "Записан %s: этикетка %s x %s мм, %d x %d точек при %d dpi."},
+    {RenderWrotePdf, "Wrote %s: a label of %s x %s mm, one page at %d dpi.",
+     "Записан %s: этикетка %s x %s мм, одна страница при %d dpi."},
+    {RenderFailed, "the label cannot be rendered: %s", "этикетку не удаётся отрисовать: %s"},
 };
 
 static_assert(std::size(kRows) == static_cast<size_t>(HostMessage::Count),

@@ -241,6 +241,21 @@ enum class HostMessage : uint16_t {
   CheckPictureNotFound,
   CheckPictureUnreadable,
   CheckRecordPicture,
+  HelpRender,
+  HelpRendering,
+  RenderNeedsOutput,
+  RenderOutputKind,
+  RenderRecordUsage,
+  RenderRecordNeedsData,
+  RenderNoRecord,
+  RenderNotLoaded,
+  RenderChecked,
+  RenderFillFailed,
+  RenderCannotWrite,
+  RenderTooLarge,
+  RenderWrotePng,
+  RenderWrotePdf,
+  RenderFailed,
   // Append new messages above this line.
   Count
 };
