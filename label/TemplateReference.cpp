@@ -268,6 +268,8 @@ prints the labels.
 - `labelhost check TEMPLATE [--data CSV]` finds the mistakes: unknown names, values that do not
   apply, items no column feeds, columns that feed nothing, barcodes that cannot carry a record's
   value, picture names that find no picture.
+- `labelhost render --template TEMPLATE [--data CSV --record N] --output label.png` shows one
+  label exactly as it prints, without a printer (a PDF with `--output label.pdf`).
 
 Contents: [A first example](#a-first-example-a-price-tag) · [The file](#the-file) · [Units and
 the grid](#units-and-the-grid) · [Order and background](#order-and-background) ·
