@@ -3,6 +3,7 @@
 // command lines it refuses, with their messages and exit codes.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -241,6 +242,35 @@ TEST(LabelhostRender, PdfIsOnePageOfTheLabelAndReadsAsTheRecord) {
   ASSERT_FALSE(raster.isNull());
   EXPECT_TRUE(ScansAs(raster, Reader::Zbar, Symbology::Code128, "SKU-C3"));
   EXPECT_TRUE(ScansAs(raster, Reader::Zxing, Symbology::DataMatrix, "4607001010388"));
+}
+
+// A picture file of a relative name is looked for where the plug-in looks
+// for it (--plugin's folder): there it shows as the embedded picture of the
+// same bitmap does; elsewhere the label shows an empty frame.
+TEST(LabelhostRender, PictureFilesComeFromThePluginsFolder) {
+  TempDir dir;
+  const std::string templ = SourcePath("tests/host/fixtures/check/picture-per-record.lb3");
+  const std::string text = FileText(templ);
+  const size_t from = text.find("bin.base64\">") + 12;
+  const QByteArray bitmap = QByteArray::fromBase64(
+      QByteArray::fromStdString(text.substr(from, text.find('<', from) - from)));
+  dir.Write("file.bmp", bitmap.toStdString());
+  const fs::path csv = dir.Write("pictures.csv",
+                                 "Наименование,Картинка 1\nМолоко,logo.bmp\n"
+                                 "Кефир,file.bmp\n");
+  const auto picture = [&](const std::string& record, const std::string& plugin) {
+    const fs::path png = dir.Path() / ("label-" + record + ".png");
+    const ProcessResult run =
+        Labelhost({"--plugin", plugin, "render", "--template", templ, "--data", csv.string(),
+                   "--record", record, "--output", png.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // The picture's 16 mm box at 3 mm from the corner, at 203 dpi.
+    return Load(png).copy(QRect(24, 24, 128, 128));
+  };
+  const std::string besidePictures = (dir.Path() / "labelplu.plu").string();
+  const QImage embedded = picture("1", besidePictures);
+  EXPECT_TRUE(picture("2", besidePictures) == embedded);
+  EXPECT_FALSE(picture("2", BinPath("labelplu.plu")) == embedded);
 }
 
 // A template with errors is rendered all the same, as print --force would
