@@ -4,7 +4,6 @@
 #include <charconv>
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <optional>
 
 #include "base/TextUtils.h"
