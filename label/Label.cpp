@@ -80,6 +80,20 @@ void Label::DeleteItem(LabelItem* item) {
   Invalidate(false);
 }
 
+void Label::MoveItem(int32_t from, int32_t to) {
+  const auto count = static_cast<int32_t>(m_items.size());
+  if (from < 0 || from >= count || to < 0 || to >= count)
+    throw std::out_of_range("item " + std::to_string(from) + " cannot move to " +
+                            std::to_string(to) + " among " + std::to_string(count));
+  if (from == to) return;
+  const auto first = m_items.begin();
+  if (from < to)
+    std::rotate(first + from, first + from + 1, first + to + 1);
+  else
+    std::rotate(first + to, first + from, first + from + 1);
+  Invalidate(false);
+}
+
 void Label::ValueChanged(LabelItem& item, const std::string& value) {
   if (item.Caption() == kPictureCaption && !value.empty()) item.SetValue(std::string());
 }

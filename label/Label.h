@@ -85,6 +85,11 @@ class Label : public PublishedObject {
   LabelItem& AddItem(const ItemClass& itemClass);
   // Nothing for null; otherwise removes and frees it and Invalidate(false).
   void DeleteItem(LabelItem* item);
+  // Moves the item at index from to index to (painting order: later items
+  // paint over earlier ones); the items between shift by one place. Both
+  // indices in 0 <= index < ItemCount(), std::out_of_range otherwise (and
+  // nothing moves). Invalidate(false) when the order changed.
+  void MoveItem(int32_t from, int32_t to);
   int32_t ItemCount() const { return static_cast<int32_t>(m_items.size()); }
   // 0 <= index < ItemCount(); std::out_of_range otherwise.
   LabelItem& Item(int32_t index) const { return *m_items.at(static_cast<size_t>(index)); }

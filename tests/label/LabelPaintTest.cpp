@@ -2,6 +2,8 @@
 // origin, update blocks and modes.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "label/LabelItem.h"
 #include "tests/label/LabelFixture.h"
 #include "tests/label/ProbeItems.h"
@@ -129,6 +131,45 @@ TEST(LabelPaint, SizeChangesReachTheViewAndItemsCanBeDeleted) {
   r.label.DeleteItem(nullptr);
   r.label.DeleteItem(&box);
   EXPECT_EQ(r.label.ItemCount(), 0);
+}
+
+TEST(LabelPaint, MovingAnItemChangesThePaintingOrder) {
+  struct Case {
+    int32_t from;
+    int32_t to;
+    std::vector<int> order;  // the widths, by index, after the move
+  };
+  const Case cases[] = {
+      {0, 3, {2, 3, 4, 1}}, {3, 0, {4, 1, 2, 3}}, {1, 2, {1, 3, 2, 4}},
+      {2, 1, {1, 3, 2, 4}}, {2, 2, {1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    Label label;
+    for (int w = 1; w <= 4; ++w) label.AddItem(ProbeClass()).SetWidth(w);
+    label.MoveItem(c.from, c.to);
+    std::vector<int> order;
+    for (int32_t i = 0; i < label.ItemCount(); ++i)
+      order.push_back(static_cast<int>(label.Item(i).Width()));
+    EXPECT_EQ(order, c.order) << c.from << " -> " << c.to;
+  }
+  Label label;
+  label.AddItem(ProbeClass());
+  EXPECT_THROW(label.MoveItem(0, 1), std::out_of_range);
+  EXPECT_THROW(label.MoveItem(-1, 0), std::out_of_range);
+}
+
+TEST(LabelPaint, AMovedItemPaintsOverTheOthers) {
+  for (const bool moved : {false, true}) {
+    RasterLabel r(200, 100, 203);
+    AddBlackBox(r.label);
+    LabelItem& white = r.label.AddItem(ProbeClass());
+    white.SetWidth(20);
+    white.SetHeight(10);
+    if (moved) r.label.MoveItem(0, 1);  // the black box paints last
+    r.label.SetMode(kModePreview);
+    r.label.Invalidate(true);
+    EXPECT_EQ(r.Pixel(80, 40), moved ? RasterLabel::kBlack : RasterLabel::kWhite) << moved;
+  }
 }
 
 TEST(LabelPaint, NoViewOrNoCanvasPaintsNothing) {
