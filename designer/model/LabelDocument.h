@@ -39,6 +39,8 @@
 #include <utility>
 #include <vector>
 
+#include "label/TemplateFile.h"
+
 namespace labelplu {
 class Label;
 class LabelItem;
@@ -63,6 +65,21 @@ struct PropertySetting {
   friend bool operator==(const PropertySetting&, const PropertySetting&) = default;
 };
 
+// A part of the opened file that the label model did not take in, and that
+// a save therefore leaves out of the file.
+struct OpenLoss {
+  int32_t Line = 0;        // the line in the file; 0 when unknown
+  int32_t ItemNumber = 0;  // the "Item" element, counted from 1
+  // True for an item of a class no registered class takes (Name is the
+  // class name then); false for one setting of an item.
+  bool WholeItem = false;
+  SkippedSetting Why = SkippedSetting::Incomplete;  // for a setting
+  std::string Name;                                 // the class or property name as written
+  std::string Value;                                // the value as written (settings)
+  std::string Detail;                               // why the value does not convert (BadValue)
+  friend bool operator==(const OpenLoss&, const OpenLoss&) = default;
+};
+
 class LabelDocument : public QObject {
   Q_OBJECT
 
@@ -75,17 +92,31 @@ class LabelDocument : public QObject {
   // An empty label of width × height mm, no file name, unmodified.
   // std::invalid_argument for sides outside (0, kMaxLabelSideMm].
   void New(double widthMm, double heightMm);
-  // Loads the template file as a print job loads it. TemplateError when it
-  // does not load; the document is unchanged then.
+  // Loads the template file as a print job loads it (UTF-8 by byte-order
+  // mark or declaration, Windows-1251 otherwise; settings that do not
+  // apply are skipped and listed in LossesOnOpen). The label object stays
+  // the same (its view, mode and hooks with it). TemplateError when the
+  // file does not exist or does not load; the document is unchanged then.
   void Open(const std::string& fileName);
   // Writes the template with the label's writer (Windows-1251) to the
-  // document's file / to fileName, which becomes the document's file.
-  // Marks the undo stack clean. TemplateError when writing fails.
+  // document's file / to fileName, which becomes the document's file. The
+  // text goes to a file beside it first and replaces the old file only when
+  // written whole. Marks the undo stack clean and empties LossesOnOpen.
+  // TemplateError when writing fails: the document stays modified, its
+  // file name and the old file unchanged. Save without a file name:
+  // std::logic_error (use SaveAs).
   void Save();
   void SaveAs(const std::string& fileName);
   const std::string& FileName() const { return m_fileName; }
-  // True when the label differs from what was opened or last saved.
+  // True when the label differs from what was opened or last saved: the
+  // undo stack is not at its clean index (undoing back to the saved state
+  // is unmodified again).
   bool IsModified() const;
+  // What the last Open skipped: items of unknown classes and settings that
+  // name no property or whose value does not apply, in file order. None of
+  // it is in the label, so saving over the file drops it: ask before the
+  // first save over such a file. Emptied by New, Open and a successful save.
+  const std::vector<OpenLoss>& LossesOnOpen() const { return m_losses; }
 
   // ---- the label -----------------------------------------------------------
   // The label itself: read it, paint it, give it a view. Change it only
@@ -93,39 +124,64 @@ class LabelDocument : public QObject {
   Label& DesignedLabel() { return *m_label; }
   const Label& DesignedLabel() const { return *m_label; }
   int32_t ItemCount() const;
+  // 0 <= index < ItemCount(); std::out_of_range otherwise (BoxOf and
+  // SettingsOf too).
   LabelItem& Item(int32_t index) const;
+  // The item's index, -1 when the label holds no such item.
+  int32_t IndexOf(const LabelItem* item) const;
   ItemBox BoxOf(int32_t index) const;
   // Every published property of the item as the template writes it, in
   // the writer's order.
   std::vector<PropertySetting> SettingsOf(int32_t index) const;
 
   // ---- commands (each one undoable step) -----------------------------------
+  // Every command checks its arguments before it changes anything: an
+  // index outside 0..ItemCount()-1 throws std::out_of_range, and nothing
+  // changes then. A command that would change nothing (a move that snaps
+  // back to where the items are, a property set to the text it has) pushes
+  // nothing.
+  //
   // Adds an item of the registered class (name as templates write it,
   // "TextGraphic", "Shk", ...) on top of the others, placed in box
-  // (snapped); returns its index. std::invalid_argument for an unknown
-  // class.
+  // (snapped), with the class's defaults otherwise; returns its index.
+  // std::invalid_argument for an unknown class, std::length_error when the
+  // label already holds kMaxTemplateItems items.
   int32_t AddItem(std::string_view className, const ItemBox& box);
   // Deletes the items (any order, duplicates ignored).
   void DeleteItems(std::vector<int32_t> indices);
   // Moves the items by (dx, dy) mm; each box snaps as the item's setters
-  // snap. Successive moves of the same items merge into one undo step
-  // when mergeable is set (keyboard nudges, one mouse drag).
+  // snap, so a step below half a millimetre moves nothing: a mouse drag
+  // passes the offset still to be applied since its start, not the mouse's
+  // small steps. std::invalid_argument for a step that is not finite or
+  // takes a box beyond ±kLengthLimitMm. Successive moves and box changes
+  // of the same items merge into one undo step when mergeable is set
+  // (keyboard nudges, one mouse drag), until EndMergeSeries.
   void MoveItems(const std::vector<int32_t>& indices, double dxMm, double dyMm,
                  bool mergeable = false);
-  // Gives the item a new box (resizing with the mouse or the panel).
+  // Gives the item a new box (resizing with the mouse or the panel); the
+  // sides are set in the order Left, Top, Width, Height through the item's
+  // setters (a line keeps its 2 mm box, centred on the height given).
+  // std::invalid_argument as MoveItems.
   void SetBox(int32_t index, const ItemBox& box, bool mergeable = false);
+  // Ends a series of mergeable moves: the next one starts a new undo step
+  // (call it when a drag ends, or a series of key presses).
+  void EndMergeSeries();
   // Turns the items by 90° clockwise (RotationFixed r0 → r90 → r180 →
-  // r270 → r0).
+  // r270 → r0). Items of classes that do not turn (a rectangle publishes no
+  // RotationFixed) stay as they are.
   void TurnItems(const std::vector<int32_t>& indices);
-  // Sets a property of each item from its text form (PropText.h). Throws
-  // PropertyError when the text does not apply to one of them; nothing
-  // changes then and nothing is pushed.
+  // Sets a property of each item from its text form (PropText.h; the empty
+  // text clears a set such as "Font.Style"). Throws PropertyError when the
+  // text does not apply to one of them or one publishes no such property;
+  // nothing changes then and nothing is pushed.
   void SetProperty(const std::vector<int32_t>& indices, const std::string& path,
                    const std::string& text);
-  // Several settings of one item as one step (a font chosen in a dialog).
+  // Several settings of one item as one step (a font chosen in a dialog),
+  // applied in the order given; PropertyError as SetProperty.
   void SetProperties(int32_t index, const std::vector<PropertySetting>& settings);
   // Paint order: one place up (towards the top) / down; to the top /
-  // bottom. Returns the new indices of the items, in the order given.
+  // bottom; the items keep their order among themselves. Returns the new
+  // indices of the items, in the order given.
   std::vector<int32_t> RaiseItems(const std::vector<int32_t>& indices);
   std::vector<int32_t> LowerItems(const std::vector<int32_t>& indices);
   std::vector<int32_t> BringToFront(const std::vector<int32_t>& indices);
@@ -134,25 +190,35 @@ class LabelDocument : public QObject {
   // (0, kMaxLabelSideMm].
   void SetLabelSize(double widthMm, double heightMm);
   // Embeds the bitmap file in the label's image list under its file name
-  // (replacing an embedded image of that name) and sets the picture item's
-  // value to that name. std::runtime_error when it is not a readable
-  // bitmap; nothing changes then.
+  // (replacing, in its place, an embedded image of that name in any letter
+  // case) and sets the picture item's value to that name, as one step.
+  // std::invalid_argument when the item is not a picture (publishes no
+  // "ValueFileName"); std::runtime_error when the file is not a readable
+  // bitmap or the label's images would exceed kMaxBitmapPixels in all;
+  // nothing changes then.
   void EmbedPicture(int32_t index, const std::string& bitmapFile);
 
   // ---- clipboard -----------------------------------------------------------
-  // The items as template text (a "Label" element holding their "Item"
-  // elements and the embedded images they name).
+  // The items as template text, UTF-8 (a "Label" element of the label's
+  // size holding their "Item" elements in painting order and the embedded
+  // images they name).
   std::string CopyItems(const std::vector<int32_t>& indices) const;
-  // Adds the items of such a text on top, moved by (dx, dy) mm, as one
-  // step; returns their indices. TemplateError when the text is not one.
+  // Adds the items of such a text (or of any template text, a whole file a
+  // user copied included) on top, moved by (dx, dy) mm, as one step;
+  // returns their indices. Embedded images whose names the label lacks come
+  // along; for a name it has, the label keeps its own image. Items of
+  // unknown classes and settings that do not apply are skipped, as loading
+  // skips them. TemplateError when the text is not a template, or the
+  // items or images would exceed a template's limits; nothing changes then.
   std::vector<int32_t> Paste(std::string_view templateText, double dxMm, double dyMm);
 
   // ---- undo ----------------------------------------------------------------
   QUndoStack& UndoStack() { return m_undo; }
 
  signals:
-  // After every change of the label: a command done, undone or redone, a
-  // file opened, a new label.
+  // After every change of the label: a command done, undone, redone or
+  // merged, a file opened, a new label. Indices held before it may name
+  // other items after it.
   void Changed();
   // After Open, New, Save and SaveAs.
   void FileChanged();
@@ -160,6 +226,7 @@ class LabelDocument : public QObject {
  private:
   std::unique_ptr<Label> m_label;
   std::string m_fileName;
+  std::vector<OpenLoss> m_losses;
   QUndoStack m_undo;
 };
 
