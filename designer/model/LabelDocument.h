@@ -213,7 +213,10 @@ class LabelDocument : public QObject {
   std::vector<int32_t> Paste(std::string_view templateText, double dxMm, double dyMm);
 
   // ---- undo ----------------------------------------------------------------
+  // The document's commands: undo, redo, clean state, texts for menus
+  // (QUndoStack::createUndoAction). Push nothing onto it from outside.
   QUndoStack& UndoStack() { return m_undo; }
+  const QUndoStack& UndoStack() const { return m_undo; }
 
  signals:
   // After every change of the label: a command done, undone, redone or

@@ -1,0 +1,2 @@
+// The document's files.
+#include <gtest/gtest.h>
