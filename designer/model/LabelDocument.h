@@ -19,6 +19,14 @@
 // Items are named by their index in the label's item list (the painting
 // order: later items paint over earlier ones). Commands keep indices, so
 // an index is valid for the state the document is in when it is used.
+// Undo and redo may build an item object anew (a deleted item comes back
+// as a new object; an item whose settings cannot be put back one by one is
+// rebuilt): keep indices, never LabelItem references or pointers, across a
+// Changed signal.
+//
+// The document never sets the label's view, mode or hooks: whoever shows
+// the label does (the canvas sets design mode and its view), and they stay
+// through Open and New.
 //
 // Lengths are millimetres relative to the label's top-left corner. Item
 // boxes snap to the label's 1 mm grid as loading a template does (the
@@ -209,7 +217,9 @@ class LabelDocument : public QObject {
   // along; for a name it has, the label keeps its own image. Items of
   // unknown classes and settings that do not apply are skipped, as loading
   // skips them. TemplateError when the text is not a template, or the
-  // items or images would exceed a template's limits; nothing changes then.
+  // items or images would exceed a template's limits; std::invalid_argument
+  // when the offset takes a box beyond ±kLengthLimitMm; nothing changes
+  // then. An empty result (a template without items) pushes nothing.
   std::vector<int32_t> Paste(std::string_view templateText, double dxMm, double dyMm);
 
   // ---- undo ----------------------------------------------------------------
