@@ -9,6 +9,9 @@
 
 #include "designer/model/LabelDocument.h"
 #include "label/LabelItem.h"
+#include "label/LabelView.h"
+#include "platform/gdi/Canvas.h"
+#include "platform/gdi/RasterTarget.h"
 #include "tests/designer/model/DocumentTestSupport.h"
 
 using namespace labelplu;
@@ -220,5 +223,30 @@ INSTANTIATE_TEST_SUITE_P(SamplesTimesEdits, UndoneEdits,
                          [](const auto& p) {
                            return CaseName(std::get<0>(p.param)) + "_" + std::get<1>(p.param).name;
                          });
+
+// The same on labels that paint in design mode after every step, as the
+// canvas shows them.
+TEST_P(SampleFiles, EditsUndoneOnAPaintedLabel) {
+  {
+    LabelDocument writer;
+    writer.Open(SampleTemplate(GetParam()));
+    writer.SaveAs(dir.File("original.lb3"));
+  }
+  LabelDocument doc;
+  QImage image = gdi::CreateRasterImage(800, 600, 203);
+  gdi::Canvas canvas(image);
+  CanvasView view(&canvas, 203, 203);
+  doc.DesignedLabel().SetView(&view);
+  doc.DesignedLabel().SetMode(kModeDesign);
+  int repaints = 0;
+  doc.DesignedLabel().OnChanged = [&](Label&) { ++repaints; };
+  doc.Open(dir.File("original.lb3"));
+  Everything(doc, dir);
+  EXPECT_GT(repaints, 0);
+  while (doc.UndoStack().canUndo()) doc.UndoStack().undo();
+  doc.SaveAs(dir.File("undone.lb3"));
+  EXPECT_EQ(ReadBytes(dir.File("undone.lb3")), ReadBytes(dir.File("original.lb3")));
+  doc.DesignedLabel().SetView(nullptr);
+}
 
 }  // namespace
