@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <ranges>
 
 #include "label/Label.h"
 #include "label/LabelItem.h"
@@ -52,8 +53,7 @@ ItemStatesCommand::ItemStatesCommand(Label& label, const QString& text, std::vec
 
 void ItemStatesCommand::undo() {
   UpdateBlock block(m_label);
-  for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it)
-    RestoreItem(m_label, it->Index, it->Before);
+  for (const Change& c : std::views::reverse(m_changes)) RestoreItem(m_label, c.Index, c.Before);
 }
 
 void ItemStatesCommand::redo() {
@@ -102,8 +102,7 @@ void ItemListCommand::Insert() {
 
 void ItemListCommand::Remove() {
   UpdateBlock block(m_label);
-  for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
-    m_label.DeleteItem(&m_label.Item(it->Index));
+  for (const Entry& e : std::views::reverse(m_entries)) m_label.DeleteItem(&m_label.Item(e.Index));
 }
 
 // ---- ReorderCommand -----------------------------------------------------------------

@@ -1,12 +1,10 @@
 // labelplu designer: the document's files, queries and clipboard.
 #include "designer/model/LabelDocument.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
 
-#include "base/TextUtils.h"
 #include "designer/DesignerText.h"
 #include "designer/model/DocumentCommands.h"
 #include "designer/model/ItemSnapshot.h"
@@ -28,7 +26,7 @@ class LossRecorder : public TemplateLoadObserver {
     loss.ItemNumber = itemNumber;
     loss.WholeItem = true;
     loss.Name = className;
-    m_losses.push_back({nullptr, std::move(loss)});
+    m_losses.emplace_back(nullptr, std::move(loss));
   }
   void ItemLoaded(const LabelItem&, int32_t, int32_t itemNumber) override {
     m_itemNumber = itemNumber;

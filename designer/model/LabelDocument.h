@@ -156,7 +156,7 @@ class LabelDocument : public QObject {
   // label already holds kMaxTemplateItems items.
   int32_t AddItem(std::string_view className, const ItemBox& box);
   // Deletes the items (any order, duplicates ignored).
-  void DeleteItems(std::vector<int32_t> indices);
+  void DeleteItems(const std::vector<int32_t>& indices);
   // Moves the items by (dx, dy) mm; each box snaps as the item's setters
   // snap, so a step below half a millimetre moves nothing: a mouse drag
   // passes the offset still to be applied since its start, not the mouse's

@@ -1,8 +1,9 @@
 // labelplu designer: the document's commands.
+#include "designer/model/LabelDocument.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cmath>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -11,11 +12,9 @@
 #include "designer/DesignerText.h"
 #include "designer/model/DocumentCommands.h"
 #include "designer/model/ItemSnapshot.h"
-#include "designer/model/LabelDocument.h"
 #include "label/Label.h"
 #include "label/LabelItem.h"
 #include "label/PropText.h"
-#include "label/TemplateError.h"
 
 namespace labelplu::designer {
 
@@ -39,6 +38,7 @@ template <class Change>
 void EditItems(QUndoStack& undo, Label& label, const std::vector<int32_t>& indices,
                const QString& text, bool mergeable, Change change) {
   std::vector<ItemStatesCommand::Change> changes;
+  changes.reserve(indices.size());
   for (const int32_t i : indices) changes.push_back({i, TakeSnapshot(label.Item(i)), {}});
   label.BeginUpdate();
   try {
@@ -94,7 +94,7 @@ int32_t LabelDocument::AddItem(std::string_view className, const ItemBox& box) {
   return index;
 }
 
-void LabelDocument::DeleteItems(std::vector<int32_t> indices) {
+void LabelDocument::DeleteItems(const std::vector<int32_t>& indices) {
   std::vector<ItemListCommand::Entry> entries;
   for (const int32_t i : ItemIndices(*m_label, indices))
     entries.push_back({i, TakeSnapshot(m_label->Item(i))});
@@ -163,6 +163,7 @@ std::vector<int32_t> NewIndices(const std::vector<int32_t>& order,
   for (size_t i = 0; i < order.size(); ++i)
     where[static_cast<size_t>(order[i])] = static_cast<int32_t>(i);
   std::vector<int32_t> result;
+  result.reserve(indices.size());
   for (const int32_t i : indices) result.push_back(where[static_cast<size_t>(i)]);
   return result;
 }
