@@ -148,6 +148,7 @@ TEST(LabelPaint, MovingAnItemChangesThePaintingOrder) {
     for (int w = 1; w <= 4; ++w) label.AddItem(ProbeClass()).SetWidth(w);
     label.MoveItem(c.from, c.to);
     std::vector<int> order;
+    order.reserve(4);
     for (int32_t i = 0; i < label.ItemCount(); ++i)
       order.push_back(static_cast<int>(label.Item(i).Width()));
     EXPECT_EQ(order, c.order) << c.from << " -> " << c.to;

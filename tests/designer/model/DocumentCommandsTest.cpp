@@ -30,14 +30,14 @@ class Commands : public ::testing::Test {
   void SetUp() override { EnsureGuiApplication(); }
 
   std::string Text(int32_t index, const std::string& path) const {
-    return GetPropText(&doc.Item(index), path);
+    return GetPropText(&m_doc.Item(index), path);
   }
-  int Steps() const { return doc.UndoStack().count(); }
+  int Steps() const { return m_doc.UndoStack().count(); }
   // Every item's settings: the whole label as a save would write it.
-  std::string State() const { return TemplateText(doc); }
+  std::string State() const { return TemplateText(m_doc); }
 
-  LabelDocument doc;
-  TempDir dir;
+  LabelDocument m_doc;
+  TempDir m_dir;
 };
 
 const char* const kToolbarClasses[] = {"TextSimple", "TextGraphic", "Shk",      "2DShk",
@@ -46,10 +46,10 @@ const char* const kToolbarClasses[] = {"TextSimple", "TextGraphic", "Shk",      
 TEST_F(Commands, AddEachClassSnappedOnTopAndUndoable) {
   for (const char* cls : kToolbarClasses) {
     const std::string before = State();
-    const int32_t index = doc.AddItem(cls, ItemBox{2.4, 3.6, 20.2, 12.5});
-    EXPECT_EQ(index, doc.ItemCount() - 1) << cls;
-    EXPECT_EQ(doc.Item(index).ClassName(), cls);
-    const ItemBox box = doc.BoxOf(index);
+    const int32_t index = m_doc.AddItem(cls, ItemBox{2.4, 3.6, 20.2, 12.5});
+    EXPECT_EQ(index, m_doc.ItemCount() - 1) << cls;
+    EXPECT_EQ(m_doc.Item(index).ClassName(), cls);
+    const ItemBox box = m_doc.BoxOf(index);
     EXPECT_EQ(box.Left, 2) << cls;
     EXPECT_EQ(box.Width, 20) << cls;
     if (std::string(cls) == "Line") {
@@ -60,14 +60,14 @@ TEST_F(Commands, AddEachClassSnappedOnTopAndUndoable) {
       EXPECT_EQ(box.Height, 12) << cls;
     }
     const std::string added = State();
-    doc.UndoStack().undo();
+    m_doc.UndoStack().undo();
     EXPECT_EQ(State(), before) << cls;
-    doc.UndoStack().redo();
+    m_doc.UndoStack().redo();
     EXPECT_EQ(State(), added) << cls;
   }
   EXPECT_EQ(Steps(), 7);
-  EXPECT_THROW(doc.AddItem("Circle", ItemBox{}), std::invalid_argument);
-  EXPECT_THROW(doc.AddItem("Rectangle", ItemBox{std::nan(""), 0, 10, 10}), std::invalid_argument);
+  EXPECT_THROW(m_doc.AddItem("Circle", ItemBox{}), std::invalid_argument);
+  EXPECT_THROW(m_doc.AddItem("Rectangle", ItemBox{std::nan(""), 0, 10, 10}), std::invalid_argument);
   EXPECT_EQ(Steps(), 7);
 }
 
@@ -81,21 +81,21 @@ TEST_F(Commands, MovesSnapToTheGrid) {
       {3.5, 0, 14, 10}, {-12, 0, -2, 10},   {0.4, 0.4, 10, 10},
   };
   for (const Case& c : cases) {
-    doc.New(58, 40);
-    const int32_t i = doc.AddItem("TextGraphic", ItemBox{10, 10, 20, 5});
+    m_doc.New(58, 40);
+    const int32_t i = m_doc.AddItem("TextGraphic", ItemBox{10, 10, 20, 5});
     const int steps = Steps();
-    doc.MoveItems({i}, c.dx, c.dy);
-    EXPECT_EQ(doc.BoxOf(i), (ItemBox{c.left, c.top, 20, 5})) << c.dx << "," << c.dy;
+    m_doc.MoveItems({i}, c.dx, c.dy);
+    EXPECT_EQ(m_doc.BoxOf(i), (ItemBox{c.left, c.top, 20, 5})) << c.dx << "," << c.dy;
     // A move that snaps back where it was is no step.
     EXPECT_EQ(Steps(), steps + (c.left != 10 || c.top != 10 ? 1 : 0)) << c.dx << "," << c.dy;
   }
   const double bad[] = {20000, -10011, std::numeric_limits<double>::infinity(), std::nan("")};
   for (const double dx : bad) {
     const int steps = Steps();
-    EXPECT_THROW(doc.MoveItems({0}, dx, 0), std::invalid_argument) << dx;
+    EXPECT_THROW(m_doc.MoveItems({0}, dx, 0), std::invalid_argument) << dx;
     EXPECT_EQ(Steps(), steps);
   }
-  EXPECT_THROW(doc.MoveItems({0, 1}, 1, 0), std::out_of_range);
+  EXPECT_THROW(m_doc.MoveItems({0, 1}, 1, 0), std::out_of_range);
 }
 
 TEST_F(Commands, ResizeSnapsAndKeepsAMinimum) {
@@ -111,30 +111,30 @@ TEST_F(Commands, ResizeSnapsAndKeepsAMinimum) {
       {"Line", {2, 10, 20, 6}, {2, 12, 20, 2}},
   };
   for (const Case& c : cases) {
-    doc.New(58, 40);
-    const int32_t i = doc.AddItem(c.cls, ItemBox{1, 1, 10, 10});
-    const ItemBox before = doc.BoxOf(i);
-    doc.SetBox(i, c.asked);
-    EXPECT_EQ(doc.BoxOf(i), c.got) << c.cls;
-    doc.UndoStack().undo();
-    EXPECT_EQ(doc.BoxOf(i), before) << c.cls;
+    m_doc.New(58, 40);
+    const int32_t i = m_doc.AddItem(c.cls, ItemBox{1, 1, 10, 10});
+    const ItemBox before = m_doc.BoxOf(i);
+    m_doc.SetBox(i, c.asked);
+    EXPECT_EQ(m_doc.BoxOf(i), c.got) << c.cls;
+    m_doc.UndoStack().undo();
+    EXPECT_EQ(m_doc.BoxOf(i), before) << c.cls;
   }
 }
 
 TEST_F(Commands, MergedMovesAreOneStep) {
-  const int32_t a = doc.AddItem("Rectangle", ItemBox{10, 10, 5, 5});
-  const int32_t b = doc.AddItem("Rectangle", ItemBox{20, 10, 5, 5});
+  const int32_t a = m_doc.AddItem("Rectangle", ItemBox{10, 10, 5, 5});
+  const int32_t b = m_doc.AddItem("Rectangle", ItemBox{20, 10, 5, 5});
   const int base = Steps();
-  for (int k = 0; k < 4; ++k) doc.MoveItems({a, b}, 1, 0, true);
-  doc.SetBox(a, {14, 12, 5, 5}, true);  // a drag of a alone is another series
+  for (int k = 0; k < 4; ++k) m_doc.MoveItems({a, b}, 1, 0, true);
+  m_doc.SetBox(a, {14, 12, 5, 5}, true);  // a drag of a alone is another series
   EXPECT_EQ(Steps(), base + 2);
-  doc.EndMergeSeries();
-  doc.SetBox(a, {14, 13, 5, 5}, true);
-  doc.MoveItems({a}, 0, 1, false);  // not mergeable: a step of its own
+  m_doc.EndMergeSeries();
+  m_doc.SetBox(a, {14, 13, 5, 5}, true);
+  m_doc.MoveItems({a}, 0, 1, false);  // not mergeable: a step of its own
   EXPECT_EQ(Steps(), base + 4);
-  while (doc.UndoStack().index() > base) doc.UndoStack().undo();
-  EXPECT_EQ(doc.BoxOf(a), (ItemBox{10, 10, 5, 5}));
-  EXPECT_EQ(doc.BoxOf(b), (ItemBox{20, 10, 5, 5}));
+  while (m_doc.UndoStack().index() > base) m_doc.UndoStack().undo();
+  EXPECT_EQ(m_doc.BoxOf(a), (ItemBox{10, 10, 5, 5}));
+  EXPECT_EQ(m_doc.BoxOf(b), (ItemBox{20, 10, 5, 5}));
 
   // A drag that ends where it began leaves no step.
   LabelDocument other;
@@ -147,18 +147,18 @@ TEST_F(Commands, MergedMovesAreOneStep) {
 }
 
 TEST_F(Commands, TurnGoesRoundInQuarterTurns) {
-  const int32_t text = doc.AddItem("TextGraphic", ItemBox{5, 5, 20, 5});
-  const int32_t frame = doc.AddItem("Rectangle", ItemBox{1, 1, 30, 20});
+  const int32_t text = m_doc.AddItem("TextGraphic", ItemBox{5, 5, 20, 5});
+  const int32_t frame = m_doc.AddItem("Rectangle", ItemBox{1, 1, 30, 20});
   for (const char* expected : {"r90", "r180", "r270", "r0"}) {
-    doc.TurnItems({text, frame});
+    m_doc.TurnItems({text, frame});
     EXPECT_EQ(Text(text, "RotationFixed"), expected);
   }
   const int steps = Steps();
-  doc.TurnItems({frame});  // a rectangle does not turn: no step
+  m_doc.TurnItems({frame});  // a rectangle does not turn: no step
   EXPECT_EQ(Steps(), steps);
-  doc.UndoStack().undo();
+  m_doc.UndoStack().undo();
   EXPECT_EQ(Text(text, "RotationFixed"), "r270");
-  EXPECT_EQ(doc.Item(text).Angle(), 270);
+  EXPECT_EQ(m_doc.Item(text).Angle(), 270);
 }
 
 TEST_F(Commands, EachPropertyKindSetsUndoesAndRedoes) {
@@ -183,39 +183,39 @@ TEST_F(Commands, EachPropertyKindSetsUndoesAndRedoes) {
       {"TextGraphic", "DS", "dsPrice", "DS", "dsPrice"},            // data source
   };
   for (const Case& c : cases) {
-    doc.New(58, 40);
-    const int32_t i = doc.AddItem(c.cls, ItemBox{2, 2, 30, 10});
+    m_doc.New(58, 40);
+    const int32_t i = m_doc.AddItem(c.cls, ItemBox{2, 2, 30, 10});
     const std::string before = State();
-    doc.SetProperty({i}, c.path, c.text);
+    m_doc.SetProperty({i}, c.path, c.text);
     EXPECT_EQ(Text(i, c.readPath), c.expected) << c.cls << " " << c.path;
     EXPECT_EQ(Steps(), 2) << c.path;
     const std::string after = State();
-    doc.UndoStack().undo();
+    m_doc.UndoStack().undo();
     EXPECT_EQ(State(), before) << c.path;
-    doc.UndoStack().redo();
+    m_doc.UndoStack().redo();
     EXPECT_EQ(State(), after) << c.path;
-    doc.SetProperty({i}, c.path, c.text);  // the same text again: no step
+    m_doc.SetProperty({i}, c.path, c.text);  // the same text again: no step
     EXPECT_EQ(Steps(), 2) << c.path;
   }
 }
 
 TEST_F(Commands, AnEmptyTextClearsASet) {
-  const int32_t i = doc.AddItem("TextGraphic", ItemBox{2, 2, 30, 10});
-  doc.SetProperty({i}, "Font.Style", "fsBold");
-  doc.SetProperty({i}, "Font.Style", "");
+  const int32_t i = m_doc.AddItem("TextGraphic", ItemBox{2, 2, 30, 10});
+  m_doc.SetProperty({i}, "Font.Style", "fsBold");
+  m_doc.SetProperty({i}, "Font.Style", "");
   EXPECT_EQ(Text(i, "Font.Style"), "");
-  doc.UndoStack().undo();
+  m_doc.UndoStack().undo();
   EXPECT_EQ(Text(i, "Font.Style"), "fsBold");
 }
 
 TEST_F(Commands, SeveralSettingsAreOneStep) {
-  const int32_t i = doc.AddItem("TextGraphic", ItemBox{2, 2, 30, 10});
+  const int32_t i = m_doc.AddItem("TextGraphic", ItemBox{2, 2, 30, 10});
   const std::string before = State();
-  doc.SetProperties(
+  m_doc.SetProperties(
       i, {{"Font.Name", "Liberation Serif"}, {"Font.Size", "16"}, {"Font.Style", "fsBold"}});
   EXPECT_EQ(Text(i, "Font.Size"), "16");
   EXPECT_EQ(Steps(), 2);
-  doc.UndoStack().undo();
+  m_doc.UndoStack().undo();
   EXPECT_EQ(State(), before);
 }
 
@@ -229,13 +229,13 @@ TEST_F(Commands, APropertyTextThatDoesNotApplyChangesNothing) {
       {"NoSuchProperty", "1"}, {"Font", "Arial"},      {"Left", "abc"},
       {"HAlign", "haCenter"},  // the barcode publishes no HAlign
   };
-  const int32_t text = doc.AddItem("TextGraphic", ItemBox{2, 2, 30, 10});
-  const int32_t code = doc.AddItem("Shk", ItemBox{2, 20, 40, 10});
+  const int32_t text = m_doc.AddItem("TextGraphic", ItemBox{2, 2, 30, 10});
+  const int32_t code = m_doc.AddItem("Shk", ItemBox{2, 20, 40, 10});
   const std::string before = State();
   const int steps = Steps();
   for (const Case& c : cases) {
-    EXPECT_THROW(doc.SetProperty({text, code}, c.path, c.text), PropertyError) << c.path;
-    EXPECT_THROW(doc.SetProperties(code, {{"Value", "123"}, {c.path, c.text}}), PropertyError)
+    EXPECT_THROW(m_doc.SetProperty({text, code}, c.path, c.text), PropertyError) << c.path;
+    EXPECT_THROW(m_doc.SetProperties(code, {{"Value", "123"}, {c.path, c.text}}), PropertyError)
         << c.path;
     EXPECT_EQ(State(), before) << c.path << " " << c.text;
     EXPECT_EQ(Steps(), steps) << c.path;
@@ -244,17 +244,19 @@ TEST_F(Commands, APropertyTextThatDoesNotApplyChangesNothing) {
 
 TEST_F(Commands, DeletedItemsComeBackInTheirPlaces) {
   for (const char* cls : {"Rectangle", "TextGraphic", "Shk", "Line"})
-    doc.AddItem(cls, ItemBox{3, 3, 20, 8});
-  doc.SetProperty({1}, "Font.Style", "fsBold,fsUnderline");
-  doc.SetProperty({2}, "BarCodeType", "bcCode128");
+    m_doc.AddItem(cls, ItemBox{3, 3, 20, 8});
+  m_doc.SetProperty({1}, "Font.Style", "fsBold,fsUnderline");
+  m_doc.SetProperty({2}, "BarCodeType", "bcCode128");
   const std::string before = State();
-  doc.DeleteItems({2, 0, 2});
-  ASSERT_EQ(doc.ItemCount(), 2);
-  EXPECT_EQ(doc.Item(0).ClassName(), "TextGraphic");
-  EXPECT_EQ(doc.Item(1).ClassName(), "Line");
-  doc.UndoStack().undo();
+  m_doc.DeleteItems({2, 0, 2});
+  ASSERT_EQ(m_doc.ItemCount(), 2);
+  EXPECT_EQ(m_doc.Item(0).ClassName(), "TextGraphic");
+  EXPECT_EQ(m_doc.Item(1).ClassName(), "Line");
+  EXPECT_EQ(m_doc.IndexOf(&m_doc.Item(1)), 1);
+  EXPECT_EQ(m_doc.IndexOf(nullptr), -1);
+  m_doc.UndoStack().undo();
   EXPECT_EQ(State(), before);
-  EXPECT_THROW(doc.DeleteItems({4}), std::out_of_range);
+  EXPECT_THROW(m_doc.DeleteItems({4}), std::out_of_range);
 }
 
 TEST_F(Commands, PaintOrderStepsKeepTheOthersInOrder) {
@@ -272,93 +274,94 @@ TEST_F(Commands, PaintOrderStepsKeepTheOthersInOrder) {
       {Front, {0, 2}, {2, 4, 5, 1, 3}, {3, 4}}, {Back, {4, 1}, {2, 5, 1, 3, 4}, {1, 0}},
   };
   for (const Case& c : cases) {
-    doc.New(58, 40);
-    for (int w = 1; w <= 5; ++w) doc.AddItem("Rectangle", ItemBox{1, 1, double(w), 5});
+    m_doc.New(58, 40);
+    for (int w = 1; w <= 5; ++w) m_doc.AddItem("Rectangle", ItemBox{1, 1, double(w), 5});
     const std::string before = State();
     const int steps = Steps();
     std::vector<int32_t> now;
     switch (c.step) {
       case Raise:
-        now = doc.RaiseItems(c.chosen);
+        now = m_doc.RaiseItems(c.chosen);
         break;
       case Lower:
-        now = doc.LowerItems(c.chosen);
+        now = m_doc.LowerItems(c.chosen);
         break;
       case Front:
-        now = doc.BringToFront(c.chosen);
+        now = m_doc.BringToFront(c.chosen);
         break;
       case Back:
-        now = doc.SendToBack(c.chosen);
+        now = m_doc.SendToBack(c.chosen);
         break;
     }
     std::vector<int> widths;
-    for (int32_t i = 0; i < doc.ItemCount(); ++i)
-      widths.push_back(static_cast<int>(doc.BoxOf(i).Width));
+    widths.reserve(5);
+    for (int32_t i = 0; i < m_doc.ItemCount(); ++i)
+      widths.push_back(static_cast<int>(m_doc.BoxOf(i).Width));
     EXPECT_EQ(widths, c.widths) << c.step;
     EXPECT_EQ(now, c.now) << c.step;
     const bool moved = widths != std::vector<int>{1, 2, 3, 4, 5};
     EXPECT_EQ(Steps(), steps + (moved ? 1 : 0)) << c.step;
     if (!moved) continue;
     const std::string after = State();
-    doc.UndoStack().undo();
+    m_doc.UndoStack().undo();
     EXPECT_EQ(State(), before) << c.step;
-    doc.UndoStack().redo();
+    m_doc.UndoStack().redo();
     EXPECT_EQ(State(), after) << c.step;
   }
 }
 
 TEST_F(Commands, LabelSize) {
-  doc.SetLabelSize(43, 25.5);
-  EXPECT_EQ(doc.DesignedLabel().Width(), 43);
-  EXPECT_EQ(doc.DesignedLabel().Height(), 25.5);
-  doc.UndoStack().undo();
-  EXPECT_EQ(doc.DesignedLabel().Width(), 58);
-  EXPECT_EQ(doc.DesignedLabel().Height(), 40);
-  doc.SetLabelSize(58, 40);
+  m_doc.SetLabelSize(43, 25.5);
+  EXPECT_EQ(m_doc.DesignedLabel().Width(), 43);
+  EXPECT_EQ(m_doc.DesignedLabel().Height(), 25.5);
+  m_doc.UndoStack().undo();
+  EXPECT_EQ(m_doc.DesignedLabel().Width(), 58);
+  EXPECT_EQ(m_doc.DesignedLabel().Height(), 40);
+  m_doc.SetLabelSize(58, 40);
   EXPECT_EQ(Steps(), 1);  // the one undone, no new one
   for (const double side : {0.0, -1.0, 1000.5, std::nan("")}) {
-    EXPECT_THROW(doc.SetLabelSize(side, 40), std::invalid_argument) << side;
-    EXPECT_THROW(doc.SetLabelSize(40, side), std::invalid_argument) << side;
+    EXPECT_THROW(m_doc.SetLabelSize(side, 40), std::invalid_argument) << side;
+    EXPECT_THROW(m_doc.SetLabelSize(40, side), std::invalid_argument) << side;
   }
   EXPECT_EQ(Steps(), 1);
 }
 
 TEST_F(Commands, EmbeddedPicturesReplaceTheirNamesakeInPlace) {
-  const int32_t picture = doc.AddItem("Image", ItemBox{2, 2, 10, 10});
-  doc.EmbedPicture(picture, WriteBitmap(dir, "first.bmp", 2, 2, qRgb(0, 0, 0)));
-  doc.EmbedPicture(picture, WriteBitmap(dir, "pic.bmp", 4, 3, qRgb(0, 0, 255)));
-  const Label& label = doc.DesignedLabel();
+  const int32_t picture = m_doc.AddItem("Image", ItemBox{2, 2, 10, 10});
+  m_doc.EmbedPicture(picture, WriteBitmap(m_dir, "first.bmp", 2, 2, qRgb(0, 0, 0)));
+  m_doc.EmbedPicture(picture, WriteBitmap(m_dir, "pic.bmp", 4, 3, qRgb(0, 0, 255)));
+  const Label& label = m_doc.DesignedLabel();
   ASSERT_EQ(label.Images().Count(), 2);
   EXPECT_EQ(label.Images().Item(1).Name(), "pic.bmp");
   EXPECT_EQ(Text(picture, "ValueFileName"), "pic.bmp");
   EXPECT_EQ(Steps(), 3);
 
   TempDir other;
-  doc.EmbedPicture(picture, WriteBitmap(other, "PIC.BMP", 5, 5, qRgb(255, 0, 0)));
+  m_doc.EmbedPicture(picture, WriteBitmap(other, "PIC.BMP", 5, 5, qRgb(255, 0, 0)));
   ASSERT_EQ(label.Images().Count(), 2);
   EXPECT_EQ(label.Images().Item(1).Name(), "PIC.BMP");
   EXPECT_EQ(label.Images().Item(1).Bitmap().width(), 5);
   EXPECT_EQ(Text(picture, "ValueFileName"), "PIC.BMP");
 
-  doc.UndoStack().undo();
+  m_doc.UndoStack().undo();
   EXPECT_EQ(label.Images().Item(1).Name(), "pic.bmp");
   EXPECT_EQ(label.Images().Item(1).Bitmap().width(), 4);
   EXPECT_EQ(Text(picture, "ValueFileName"), "pic.bmp");
-  doc.UndoStack().undo();
-  doc.UndoStack().undo();
+  m_doc.UndoStack().undo();
+  m_doc.UndoStack().undo();
   EXPECT_EQ(label.Images().Count(), 0);
   EXPECT_EQ(Text(picture, "ValueFileName"), "");
 }
 
 TEST_F(Commands, APictureThatCannotBeEmbeddedChangesNothing) {
-  const int32_t picture = doc.AddItem("Image", ItemBox{2, 2, 10, 10});
-  const int32_t frame = doc.AddItem("Rectangle", ItemBox{2, 2, 10, 10});
-  const std::string bitmap = WriteBitmap(dir, "pic.bmp", 4, 3, qRgb(0, 0, 255));
+  const int32_t picture = m_doc.AddItem("Image", ItemBox{2, 2, 10, 10});
+  const int32_t frame = m_doc.AddItem("Rectangle", ItemBox{2, 2, 10, 10});
+  const std::string bitmap = WriteBitmap(m_dir, "pic.bmp", 4, 3, qRgb(0, 0, 255));
   const std::string before = State();
-  EXPECT_THROW(doc.EmbedPicture(frame, bitmap), std::invalid_argument);
-  EXPECT_THROW(doc.EmbedPicture(picture, dir.Write("note.bmp", "not a bitmap").string()),
+  EXPECT_THROW(m_doc.EmbedPicture(frame, bitmap), std::invalid_argument);
+  EXPECT_THROW(m_doc.EmbedPicture(picture, m_dir.Write("note.bmp", "not a bitmap").string()),
                std::runtime_error);
-  EXPECT_THROW(doc.EmbedPicture(picture, dir.File("missing.bmp")), std::runtime_error);
+  EXPECT_THROW(m_doc.EmbedPicture(picture, m_dir.File("missing.bmp")), std::runtime_error);
   EXPECT_EQ(State(), before);
   EXPECT_EQ(Steps(), 2);
 }
@@ -372,17 +375,17 @@ TEST_F(Commands, CopiedItemsPasteWithTheirPictures) {
   ASSERT_GE(picture, 0);
   const std::string copied = source.CopyItems({picture, 0});
 
-  const std::vector<int32_t> pasted = doc.Paste(copied, 2, 3);
+  const std::vector<int32_t> pasted = m_doc.Paste(copied, 2, 3);
   ASSERT_EQ(pasted, (std::vector<int32_t>{0, 1}));
   EXPECT_EQ(Steps(), 1);
   for (const int32_t k : {0, 1}) {
     const int32_t from = k == 0 ? 0 : picture;
     const ItemBox was = source.BoxOf(from);
-    EXPECT_EQ(doc.BoxOf(k), (ItemBox{was.Left + 2, was.Top + 3, was.Width, was.Height}));
-    EXPECT_EQ(doc.Item(k).ClassName(), source.Item(from).ClassName());
+    EXPECT_EQ(m_doc.BoxOf(k), (ItemBox{was.Left + 2, was.Top + 3, was.Width, was.Height}));
+    EXPECT_EQ(m_doc.Item(k).ClassName(), source.Item(from).ClassName());
   }
   const std::string name = Text(1, "ValueFileName");
-  const Label& label = doc.DesignedLabel();
+  const Label& label = m_doc.DesignedLabel();
   ASSERT_EQ(label.Images().Count(), 1);
   EXPECT_EQ(label.Images().Item(0).FileBytes(),
             source.DesignedLabel().Images().Find(name)->FileBytes());
@@ -390,80 +393,80 @@ TEST_F(Commands, CopiedItemsPasteWithTheirPictures) {
   // The label's own picture of that name stays.
   LabelDocument own;
   const int32_t mine = own.AddItem("Image", ItemBox{2, 2, 10, 10});
-  own.EmbedPicture(mine, WriteBitmap(dir, name, 3, 3, qRgb(0, 255, 0)));
+  own.EmbedPicture(mine, WriteBitmap(m_dir, name, 3, 3, qRgb(0, 255, 0)));
   own.Paste(copied, 0, 0);
   ASSERT_EQ(own.DesignedLabel().Images().Count(), 1);
   EXPECT_EQ(own.DesignedLabel().Images().Item(0).Bitmap().width(), 3);
 
-  doc.UndoStack().undo();
-  EXPECT_EQ(doc.ItemCount(), 0);
+  m_doc.UndoStack().undo();
+  EXPECT_EQ(m_doc.ItemCount(), 0);
   EXPECT_EQ(label.Images().Count(), 0);
 }
 
 TEST_F(Commands, PasteTakesAWholeTemplateAndRefusesOtherText) {
   const std::string file = SampleTemplate("price_tag.lb3");
   const std::string text = DecodeTemplateFileBytes(ReadBytes(file), file);
-  doc.AddItem("Rectangle", ItemBox{1, 1, 5, 5});
-  const std::vector<int32_t> pasted = doc.Paste(text, 0, 0);
+  m_doc.AddItem("Rectangle", ItemBox{1, 1, 5, 5});
+  const std::vector<int32_t> pasted = m_doc.Paste(text, 0, 0);
   LabelDocument sample;
   sample.Open(file);
   ASSERT_EQ(static_cast<int32_t>(pasted.size()), sample.ItemCount());
   for (int32_t k = 0; k < sample.ItemCount(); ++k)
-    EXPECT_EQ(doc.SettingsOf(pasted[static_cast<size_t>(k)]), sample.SettingsOf(k));
+    EXPECT_EQ(m_doc.SettingsOf(pasted[static_cast<size_t>(k)]), sample.SettingsOf(k));
 
   const std::string before = State();
   const int steps = Steps();
   for (const char* bad : {"Молоко", "<Items/>", "<Label><Item", ""})
-    EXPECT_THROW(doc.Paste(bad, 0, 0), TemplateError) << bad;
-  EXPECT_TRUE(doc.Paste("<Label/>", 0, 0).empty());
-  EXPECT_THROW(doc.Paste(text, 20000, 0), std::invalid_argument);
+    EXPECT_THROW(m_doc.Paste(bad, 0, 0), TemplateError) << bad;
+  EXPECT_TRUE(m_doc.Paste("<Label/>", 0, 0).empty());
+  EXPECT_THROW(m_doc.Paste(text, 20000, 0), std::invalid_argument);
   EXPECT_EQ(State(), before);
   EXPECT_EQ(Steps(), steps);
 }
 
 TEST_F(Commands, ModifiedFollowsTheSavedState) {
-  EXPECT_FALSE(doc.IsModified());
-  doc.AddItem("Rectangle", ItemBox{1, 1, 5, 5});
-  EXPECT_TRUE(doc.IsModified());
-  doc.SaveAs(dir.File("a.lb3"));
-  EXPECT_FALSE(doc.IsModified());
-  doc.MoveItems({0}, 1, 0, true);
-  doc.MoveItems({0}, 1, 0, true);  // merges, but never into the saved step
-  EXPECT_TRUE(doc.IsModified());
-  doc.UndoStack().undo();
-  EXPECT_FALSE(doc.IsModified());
-  doc.UndoStack().undo();
-  EXPECT_TRUE(doc.IsModified());
-  doc.UndoStack().redo();
-  EXPECT_FALSE(doc.IsModified());
+  EXPECT_FALSE(m_doc.IsModified());
+  m_doc.AddItem("Rectangle", ItemBox{1, 1, 5, 5});
+  EXPECT_TRUE(m_doc.IsModified());
+  m_doc.SaveAs(m_dir.File("a.lb3"));
+  EXPECT_FALSE(m_doc.IsModified());
+  m_doc.MoveItems({0}, 1, 0, true);
+  m_doc.MoveItems({0}, 1, 0, true);  // merges, but never into the saved step
+  EXPECT_TRUE(m_doc.IsModified());
+  m_doc.UndoStack().undo();
+  EXPECT_FALSE(m_doc.IsModified());
+  m_doc.UndoStack().undo();
+  EXPECT_TRUE(m_doc.IsModified());
+  m_doc.UndoStack().redo();
+  EXPECT_FALSE(m_doc.IsModified());
 }
 
 TEST_F(Commands, SignalsTellOfChangesAndFiles) {
-  QSignalSpy changed(&doc, &LabelDocument::Changed);
-  QSignalSpy file(&doc, &LabelDocument::FileChanged);
+  QSignalSpy changed(&m_doc, &LabelDocument::Changed);
+  QSignalSpy file(&m_doc, &LabelDocument::FileChanged);
   const auto expect = [&](const char* what, bool anyChange, int files) {
     EXPECT_EQ(changed.count() > 0, anyChange) << what;
     EXPECT_EQ(file.count(), files) << what;
     changed.clear();
     file.clear();
   };
-  doc.New(43, 25);
+  m_doc.New(43, 25);
   expect("new", true, 1);
-  doc.AddItem("Rectangle", ItemBox{1, 1, 5, 5});
+  m_doc.AddItem("Rectangle", ItemBox{1, 1, 5, 5});
   expect("add", true, 0);
-  doc.MoveItems({0}, 1, 0, true);
-  doc.MoveItems({0}, 1, 0, true);
+  m_doc.MoveItems({0}, 1, 0, true);
+  m_doc.MoveItems({0}, 1, 0, true);
   EXPECT_EQ(changed.count(), 2);  // the merged move too
   expect("move", true, 0);
-  doc.UndoStack().undo();
+  m_doc.UndoStack().undo();
   expect("undo", true, 0);
-  doc.UndoStack().redo();
+  m_doc.UndoStack().redo();
   expect("redo", true, 0);
-  doc.SaveAs(dir.File("a.lb3"));
+  m_doc.SaveAs(m_dir.File("a.lb3"));
   expect("save", false, 1);
-  doc.Open(dir.File("a.lb3"));
+  m_doc.Open(m_dir.File("a.lb3"));
   expect("open", true, 1);
-  EXPECT_THROW(doc.SetProperty({0}, "PenWidth", "thick"), PropertyError);
+  EXPECT_THROW(m_doc.SetProperty({0}, "PenWidth", "thick"), PropertyError);
   expect("refused", false, 0);
 }
 

@@ -31,26 +31,26 @@ const char* const kSamples[] = {
     "symbologies_2d.lb3", "symbologies_linear.lb3",
 };
 
-std::string CaseName(std::string file) {
+std::string CaseName(const std::string& file) {
   return file.substr(0, file.find('.'));
 }
 
 class SampleFiles : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override { EnsureGuiApplication(); }
-  TempDir dir;
+  TempDir m_dir;
 };
 
 TEST_P(SampleFiles, TheWritersFormIsStableAndKeepsTheSample) {
   LabelDocument doc;
   doc.Open(SampleTemplate(GetParam()));
-  doc.SaveAs(dir.File("saved.lb3"));
-  EXPECT_NE(ReadBytes(dir.File("saved.lb3")), ReadBytes(SampleTemplate(GetParam())));
+  doc.SaveAs(m_dir.File("saved.lb3"));
+  EXPECT_NE(ReadBytes(m_dir.File("saved.lb3")), ReadBytes(SampleTemplate(GetParam())));
   LabelDocument again;
-  again.Open(dir.File("saved.lb3"));
+  again.Open(m_dir.File("saved.lb3"));
   EXPECT_TRUE(again.LossesOnOpen().empty());
-  again.SaveAs(dir.File("again.lb3"));
-  EXPECT_EQ(ReadBytes(dir.File("again.lb3")), ReadBytes(dir.File("saved.lb3")));
+  again.SaveAs(m_dir.File("again.lb3"));
+  EXPECT_EQ(ReadBytes(m_dir.File("again.lb3")), ReadBytes(m_dir.File("saved.lb3")));
   ASSERT_EQ(again.ItemCount(), doc.ItemCount());
   for (int32_t i = 0; i < doc.ItemCount(); ++i) EXPECT_EQ(again.SettingsOf(i), doc.SettingsOf(i));
 }
@@ -189,7 +189,7 @@ const EditCase kEdits[] = {
 class UndoneEdits : public ::testing::TestWithParam<std::tuple<const char*, EditCase>> {
  protected:
   void SetUp() override { EnsureGuiApplication(); }
-  TempDir dir;
+  TempDir m_dir;
 };
 
 TEST_P(UndoneEdits, SaveTheOriginalBytesAndRedoTheEdits) {
@@ -197,13 +197,13 @@ TEST_P(UndoneEdits, SaveTheOriginalBytesAndRedoTheEdits) {
   {
     LabelDocument writer;
     writer.Open(SampleTemplate(sample));
-    writer.SaveAs(dir.File("original.lb3"));
+    writer.SaveAs(m_dir.File("original.lb3"));
   }
-  const std::string original = ReadBytes(dir.File("original.lb3"));
+  const std::string original = ReadBytes(m_dir.File("original.lb3"));
   LabelDocument doc;
-  doc.Open(dir.File("original.lb3"));
+  doc.Open(m_dir.File("original.lb3"));
   const std::string opened = TemplateText(doc);
-  edit.edit(doc, dir);
+  edit.edit(doc, m_dir);
   ASSERT_TRUE(doc.IsModified());
   const std::string edited = TemplateText(doc);
   ASSERT_NE(edited, opened);
@@ -211,7 +211,7 @@ TEST_P(UndoneEdits, SaveTheOriginalBytesAndRedoTheEdits) {
   while (doc.UndoStack().canUndo()) doc.UndoStack().undo();
   EXPECT_FALSE(doc.IsModified());
   doc.Save();
-  EXPECT_EQ(ReadBytes(dir.File("original.lb3")), original);
+  EXPECT_EQ(ReadBytes(m_dir.File("original.lb3")), original);
 
   while (doc.UndoStack().canRedo()) doc.UndoStack().redo();
   EXPECT_EQ(TemplateText(doc), edited);
@@ -230,7 +230,7 @@ TEST_P(SampleFiles, EditsUndoneOnAPaintedLabel) {
   {
     LabelDocument writer;
     writer.Open(SampleTemplate(GetParam()));
-    writer.SaveAs(dir.File("original.lb3"));
+    writer.SaveAs(m_dir.File("original.lb3"));
   }
   LabelDocument doc;
   QImage image = gdi::CreateRasterImage(800, 600, 203);
@@ -240,12 +240,12 @@ TEST_P(SampleFiles, EditsUndoneOnAPaintedLabel) {
   doc.DesignedLabel().SetMode(kModeDesign);
   int repaints = 0;
   doc.DesignedLabel().OnChanged = [&](Label&) { ++repaints; };
-  doc.Open(dir.File("original.lb3"));
-  Everything(doc, dir);
+  doc.Open(m_dir.File("original.lb3"));
+  Everything(doc, m_dir);
   EXPECT_GT(repaints, 0);
   while (doc.UndoStack().canUndo()) doc.UndoStack().undo();
-  doc.SaveAs(dir.File("undone.lb3"));
-  EXPECT_EQ(ReadBytes(dir.File("undone.lb3")), ReadBytes(dir.File("original.lb3")));
+  doc.SaveAs(m_dir.File("undone.lb3"));
+  EXPECT_EQ(ReadBytes(m_dir.File("undone.lb3")), ReadBytes(m_dir.File("original.lb3")));
   doc.DesignedLabel().SetView(nullptr);
 }
 
