@@ -121,6 +121,16 @@ TEST_F(Commands, ResizeSnapsAndKeepsAMinimum) {
   }
 }
 
+TEST_F(Commands, AChangeThatReadsBackAsNoneLeavesTheItem) {
+  // A line's height of 3 mm puts it half a millimetre off the grid, which
+  // a template cannot hold: read back, it is the line it was.
+  const int32_t line = m_doc.AddItem("Line", ItemBox{2, 10, 20, 2});
+  const std::string before = State();
+  m_doc.SetBox(line, {2, 10, 20, 3});
+  EXPECT_EQ(State(), before);
+  EXPECT_EQ(Steps(), 1);
+}
+
 TEST_F(Commands, MergedMovesAreOneStep) {
   const int32_t a = m_doc.AddItem("Rectangle", ItemBox{10, 10, 5, 5});
   const int32_t b = m_doc.AddItem("Rectangle", ItemBox{20, 10, 5, 5});
