@@ -39,7 +39,7 @@ QImage LabelRenderer::Render(double dpi, double zoom) {
   m_lastError.clear();
   if (m_label == nullptr) return {};
   TakeLabel();
-  m_view.SetScale(dpi, zoom);
+  m_view.SetScale(m_printDpi, dpi / m_printDpi * zoom);
   const double ppm = m_view.PixelsPerMmX();
   const auto side = [ppm](double mm) {
     return std::clamp(RoundPx(mm * ppm), int32_t{1}, gdi::kMaxRasterSide);

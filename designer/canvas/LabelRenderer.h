@@ -48,8 +48,19 @@ class LabelRenderer {
   // Every item is prepared again first (the scale may have changed). When
   // painting fails the image holds what was painted until then and
   // LastError() says why; it is empty after a clean render.
+  //
+  // The label is laid out for a printer of PrintDpi: the view's zoom is
+  // dpi / PrintDpi × zoom, so barcodes are drawn in that printer's dots
+  // and scaled, and a picture that takes its own size (AutoSize) takes the
+  // size it prints at there, whatever the screen. Without this the box such
+  // a picture gets, and the file saves, would follow the screen.
   QImage Render(double dpi, double zoom);
   const std::string& LastError() const { return m_lastError; }
+
+  // The resolution the label is laid out for (default 203, a thermal label
+  // printer's); values below 1 are taken as 1.
+  void SetPrintDpi(double dpi) { m_printDpi = dpi < 1 ? 1 : dpi; }
+  double PrintDpi() const { return m_printDpi; }
 
  private:
   // A view with a settable scale whose canvas exists only while rendering.
@@ -78,6 +89,7 @@ class LabelRenderer {
 
   Label* m_label = nullptr;
   uint8_t m_previousMode = 0;
+  double m_printDpi = 203.0;
   DesignView m_view;
   std::string m_lastError;
 };

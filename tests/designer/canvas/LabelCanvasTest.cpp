@@ -19,13 +19,17 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "designer/canvas/LabelCanvas.h"
+#include "designer/canvas/LabelRenderer.h"
+#include "label/EmbeddedImages.h"
 #include "label/ItemClasses.h"
 #include "label/Label.h"
 #include "label/LabelItem.h"
 #include "label/LabelView.h"
+#include "label/PropText.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/RasterTarget.h"
 #include "tests/designer/canvas/CanvasTestSupport.h"
@@ -438,6 +442,27 @@ TEST_F(LabelCanvasTest, AnItemThatCannotPaintIsReportedAndTheRestShown) {
   m_label.DeleteItem(&m_label.Item(3));
   m_canvas.LabelChanged();
   EXPECT_TRUE(m_canvas.RenderError().isEmpty());
+}
+
+// A picture that takes its own size (AutoSize) gets the box it prints at on
+// the printer the label is laid out for, whatever the screen and zoom: the
+// box is saved with the template, so it must not follow the screen.
+TEST(LabelRendererTest, APictureTakingItsOwnSizeGetsItsPrintedSizeAtEveryZoom) {
+  Label label;
+  QImage bitmap(203, 101, QImage::Format_RGB32);
+  bitmap.fill(Qt::black);
+  label.Images().Add(std::make_unique<EmbeddedImage>("p.bmp", "", bitmap));
+  LabelItem& picture = label.AddItem(*FindItemClass("Image"));
+  SetPropText(&picture, "Value", "p.bmp");
+  SetPropText(&picture, "AutoSize", "True");
+  LabelRenderer renderer;
+  renderer.Attach(&label);
+  for (const auto& [dpi, zoom] : {std::pair{96.0, 1.0}, {96.0, 4.0}, {144.0, 1.5}}) {
+    renderer.Render(dpi, zoom);
+    EXPECT_EQ(picture.Width(), 25.0) << dpi << " dpi at " << zoom;   // 203 dots at 203 dpi
+    EXPECT_EQ(picture.Height(), 13.0) << dpi << " dpi at " << zoom;  // 101 dots: 12.6 mm
+  }
+  renderer.Attach(nullptr);
 }
 
 }  // namespace
