@@ -151,7 +151,7 @@ CanvasMapping LabelCanvas::Mapping() const {
   // A label smaller than the viewport sits in its middle; a larger one
   // scrolls, with some room round it.
   const auto origin = [](int viewportPx, int imagePx, const QScrollBar* bar) {
-    if (imagePx + 2 * kPadPx <= viewportPx) return double((viewportPx - imagePx) / 2);
+    if (imagePx + 2 * kPadPx <= viewportPx) return std::floor((viewportPx - imagePx) / 2.0);
     return double(kPadPx - bar->value());
   };
   return {QPointF(origin(viewport()->width(), m_image.width(), horizontalScrollBar()),

@@ -78,15 +78,16 @@ void LabelCanvas::mousePressEvent(QMouseEvent* event) {
   }
   if (!Toggles(event->modifiers())) {
     // Handles of the selected items, the topmost item's first.
-    for (auto it = m_selection.rbegin(); it != m_selection.rend(); ++it) {
-      const Handle h = HandleAt(HandleFrameMm(*it), m_pressMm, PxToMm(kHandleHalfPx));
+    for (size_t i = m_selection.size(); i-- > 0;) {
+      const int32_t item = m_selection[i];
+      const Handle h = HandleAt(HandleFrameMm(item), m_pressMm, PxToMm(kHandleHalfPx));
       if (h == Handle::None) continue;
       m_gesture = Gesture::Resizing;
-      m_resizeItem = *it;
+      m_resizeItem = item;
       m_handle = h;
       // The edge follows the pointer as grabbed, without a jump.
-      m_grabOffsetMm = m_pressMm - HandlePoint(ItemBoundsMm(label->Item(*it)), h);
-      m_resizeBox = ItemBoxMm(label->Item(*it));
+      m_grabOffsetMm = m_pressMm - HandlePoint(ItemBoundsMm(label->Item(item)), h);
+      m_resizeBox = ItemBoxMm(label->Item(item));
       return;
     }
   }
@@ -216,8 +217,8 @@ void LabelCanvas::UpdateCursor(QPointF pointMm) {
   const Label* label = ShownLabel();
   if (!m_addClass.isEmpty()) return viewport()->setCursor(Qt::CrossCursor);
   if (label == nullptr) return viewport()->unsetCursor();
-  for (auto it = m_selection.rbegin(); it != m_selection.rend(); ++it) {
-    const Handle h = HandleAt(HandleFrameMm(*it), pointMm, PxToMm(kHandleHalfPx));
+  for (size_t i = m_selection.size(); i-- > 0;) {
+    const Handle h = HandleAt(HandleFrameMm(m_selection[i]), pointMm, PxToMm(kHandleHalfPx));
     if (h != Handle::None) return viewport()->setCursor(HandleCursor(h));
   }
   if (ItemAt(*label, pointMm, PxToMm(kHitTolerancePx)) >= 0)

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <ranges>
 
 #include "label/Label.h"
 #include "label/LabelItem.h"
@@ -53,7 +52,10 @@ ItemStatesCommand::ItemStatesCommand(Label& label, const QString& text, std::vec
 
 void ItemStatesCommand::undo() {
   UpdateBlock block(m_label);
-  for (const Change& c : std::views::reverse(m_changes)) RestoreItem(m_label, c.Index, c.Before);
+  for (size_t i = m_changes.size(); i-- > 0;) {
+    const Change& c = m_changes[i];
+    RestoreItem(m_label, c.Index, c.Before);
+  }
 }
 
 void ItemStatesCommand::redo() {
@@ -102,7 +104,7 @@ void ItemListCommand::Insert() {
 
 void ItemListCommand::Remove() {
   UpdateBlock block(m_label);
-  for (const Entry& e : std::views::reverse(m_entries)) m_label.DeleteItem(&m_label.Item(e.Index));
+  for (size_t i = m_entries.size(); i-- > 0;) m_label.DeleteItem(&m_label.Item(m_entries[i].Index));
 }
 
 // ---- ReorderCommand -----------------------------------------------------------------
