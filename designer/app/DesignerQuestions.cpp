@@ -7,6 +7,7 @@
 
 #include "designer/DesignerText.h"
 #include "designer/app/NewLabelDialog.h"
+#include "print/LabelRendering.h"
 
 namespace labelplu::designer {
 
@@ -57,11 +58,29 @@ std::optional<QSizeF> DialogQuestions::AskLabelSize(QWidget* parent, QSizeF last
 
 std::optional<int> DialogQuestions::AskDpi(QWidget* parent, int lastDpi) {
   bool ok = false;
-  const int dpi = QInputDialog::getInt(
-      parent, Tr("Export label", "Экспорт этикетки"),
-      Tr("Resolution (dots per inch):", "Разрешение (точек на дюйм):"), lastDpi, 72, 1200, 1, &ok);
+  const int dpi =
+      QInputDialog::getInt(parent, Tr("Export label", "Экспорт этикетки"),
+                           Tr("Resolution (dots per inch):", "Разрешение (точек на дюйм):"),
+                           lastDpi, kMinRenderDpi, kMaxRenderDpi, 1, &ok);
   if (!ok) return std::nullopt;
   return dpi;
+}
+
+bool DialogQuestions::ConfirmLossySave(QWidget* parent, const QString& fileName,
+                                       const QStringList& lost) {
+  QMessageBox box(QMessageBox::Warning, Tr("Save over the file?", "Сохранить поверх файла?"),
+                  Tr("When %1 was opened, parts of it were not taken in. Saving over it "
+                     "leaves them out of the file.",
+                     "При открытии %1 часть его содержимого не была прочитана. Сохранение "
+                     "поверх файла удалит её из файла.")
+                      .arg(fileName),
+                  QMessageBox::NoButton, parent);
+  box.setDetailedText(lost.join(QLatin1Char('\n')));
+  QPushButton* save =
+      box.addButton(Tr("&Save anyway", "&Всё равно сохранить"), QMessageBox::DestructiveRole);
+  box.addButton(Tr("Cancel", "Отмена"), QMessageBox::RejectRole);
+  box.exec();
+  return box.clickedButton() == save;
 }
 
 void DialogQuestions::ShowError(QWidget* parent, const QString& message) {

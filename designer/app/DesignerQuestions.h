@@ -12,6 +12,7 @@
 
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -43,6 +44,10 @@ class DesignerQuestions {
   virtual std::optional<QSizeF> AskLabelSize(QWidget* parent, QSizeF lastMm) = 0;
   // The resolution of an export, nullopt when cancelled.
   virtual std::optional<int> AskDpi(QWidget* parent, int lastDpi) = 0;
+  // Whether to save over a file of which the opening skipped parts (lost:
+  // one line per part); saving drops them from the file. False: not saved.
+  virtual bool ConfirmLossySave(QWidget* parent, const QString& fileName,
+                                const QStringList& lost) = 0;
   // An error the person must see (a file that does not open, an edit that
   // does not apply).
   virtual void ShowError(QWidget* parent, const QString& message) = 0;
@@ -54,6 +59,7 @@ class DialogQuestions : public DesignerQuestions {
   QString ChooseFile(QWidget* parent, FileRole role, const QString& suggested) override;
   std::optional<QSizeF> AskLabelSize(QWidget* parent, QSizeF lastMm) override;
   std::optional<int> AskDpi(QWidget* parent, int lastDpi) override;
+  bool ConfirmLossySave(QWidget* parent, const QString& fileName, const QStringList& lost) override;
   void ShowError(QWidget* parent, const QString& message) override;
 };
 

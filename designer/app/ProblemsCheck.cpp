@@ -3,8 +3,7 @@
 #include <QCoreApplication>
 
 #include "designer/app/SampleData.h"
-#include "label/Cp1251.h"
-#include "label/Label.h"
+#include "designer/panels/LabelCheck.h"
 
 namespace labelplu::designer {
 
@@ -23,8 +22,6 @@ void ProblemsCheck::Schedule() {
 
 void ProblemsCheck::RunNow() {
   m_timer.stop();
-  const Label& label = m_label();
-  const std::string bytes = Utf8ToCp1251Xml(label.SaveToXml());
   CheckInput input;
   input.Dpi = m_dpi;
   input.PictureFolder = m_pictureFolder;
@@ -34,8 +31,7 @@ void ProblemsCheck::RunNow() {
     data.Records = &m_data->Tables().Records;
     input.Data = &data;
   }
-  // The name appears only inside the label's own error texts.
-  m_report = CheckTemplate(bytes, "label.lb3", input);
+  m_report = CheckDesignedLabel(m_label(), input, {});
   emit Checked(m_report);
 }
 

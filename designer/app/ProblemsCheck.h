@@ -2,10 +2,9 @@
 // the label being designed (and the sample data, when there is some) a
 // moment after each change.
 //
-// The check reads the template's bytes exactly as the saved file would hold
-// them (the label's writer, Windows-1251), so item numbers in the report are
-// the label's item indices plus one, and what it finds is what `labelhost
-// check` would find in the saved file.
+// The check reads the label as its saved file (CheckDesignedLabel), so item
+// numbers in the report are the label's item indices plus one, and what it
+// finds is what `labelhost check` would find in the saved file.
 //
 // Threads: the GUI thread (the check builds a label and measures fonts).
 #ifndef LABELPLU_DESIGNER_APP_PROBLEMSCHECK_H
@@ -51,6 +50,7 @@ class ProblemsCheck : public QObject {
   // folder (beside the designer) and the common thermal printer's 203 dpi.
   void SetPictureFolder(std::string folder) { m_pictureFolder = std::move(folder); }
   void SetDpi(int32_t dpi) { m_dpi = dpi; }
+  int32_t Dpi() const { return m_dpi; }
 
  signals:
   void Checked(const labelplu::CheckReport& report);

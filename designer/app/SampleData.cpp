@@ -6,7 +6,7 @@
 
 #include "host/HostError.h"
 #include "label/Label.h"
-#include "label/TemplateCheck.h"
+#include "label/RecordFill.h"
 
 namespace labelplu::designer {
 
@@ -62,14 +62,10 @@ std::unique_ptr<Label> SampleData::FilledCopy(const Label& label) const {
 void SampleData::FillInto(const Label& label, Label& target) const {
   target.LoadFromXml(label.SaveToXml(), m_fileName.toStdString());
   if (m_current < 0) return;
-  const std::vector<std::string>& record = m_tables.Records[static_cast<size_t>(m_current)];
-  const size_t count = std::min(record.size(), m_tables.FieldNames.size());
-  // A job fills every field of the record in header order, except the copy
-  // count, which it reads for itself.
-  for (size_t i = 0; i < count; ++i) {
-    if (m_tables.FieldNames[i] == kCopiesField) continue;
-    target.FillValue(m_tables.FieldNames[i], record[i]);
-  }
+  JobValues values;
+  values.FieldNames = m_tables.FieldNames;
+  values.Records = &m_tables.Records;
+  FillRecord(target, values, static_cast<size_t>(m_current));
 }
 
 }  // namespace labelplu::designer
