@@ -29,9 +29,11 @@ QToolButton* StepButton(QWidget* parent, QStyle::StandardPixmap icon, const QStr
 SampleDataPanel::SampleDataPanel(SampleData& sampleData, QWidget* parent)
     : QWidget(parent), m_data(sampleData) {
   m_file = new QLabel(this);
-  m_file->setWordWrap(true);
   m_record = new QLabel(this);
   m_record->setObjectName(QStringLiteral("record"));
+  m_record->setAlignment(Qt::AlignCenter);
+  m_record->setMinimumWidth(m_record->fontMetrics().horizontalAdvance(
+      Tr("record 99999 of 99999", "запись 99999 из 99999")));
   m_open = new QPushButton(Tr("Open &CSV…", "Открыть &CSV…"), this);
   m_close = new QPushButton(Tr("No data", "Без данных"), this);
   m_first =
@@ -59,7 +61,7 @@ SampleDataPanel::SampleDataPanel(SampleData& sampleData, QWidget* parent)
   auto* steps = new QHBoxLayout;
   steps->addWidget(m_first);
   steps->addWidget(m_previous);
-  steps->addWidget(m_record, 1, Qt::AlignCenter);
+  steps->addWidget(m_record, 1);
   steps->addWidget(m_next);
   steps->addWidget(m_last);
   auto* layout = new QVBoxLayout(this);
@@ -76,14 +78,17 @@ QString SampleDataPanel::RecordText() const {
 
 void SampleDataPanel::Update() {
   if (!m_data.IsOpen()) {
-    m_file->setText(Tr("No sample data: the label shows its own values.",
-                       "Нет данных: этикетка показывает собственные значения."));
+    m_file->setText(
+        Tr("No data: the label's own values.", "Нет данных: собственные значения этикетки."));
+    m_file->setToolTip({});
     m_record->clear();
   } else {
     const QFileInfo info(m_data.FileName());
-    m_file->setText(Tr("%1: columns %2", "%1: столбцы %2")
-                        .arg(info.fileName(), m_data.FieldNames().join(QStringLiteral(", "))));
-    m_file->setToolTip(info.absoluteFilePath());
+    m_file->setText(Tr("%1: %2 columns", "%1: столбцов: %2")
+                        .arg(info.fileName())
+                        .arg(m_data.FieldNames().size()));
+    m_file->setToolTip(info.absoluteFilePath() + QLatin1Char('\n') +
+                       m_data.FieldNames().join(QStringLiteral(", ")));
     m_record->setText(m_data.RecordCount() == 0 ? Tr("no records", "нет записей")
                                                 : Tr("record %1 of %2", "запись %1 из %2")
                                                       .arg(m_data.Current() + 1)
