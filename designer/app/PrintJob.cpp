@@ -4,11 +4,15 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <vector>
 
 #include "designer/DesignerText.h"
 #include "designer/app/SampleData.h"
+#include "label/DataSources.h"
 #include "label/Label.h"
+#include "label/LabelItem.h"
+#include "label/PropText.h"
 #include "label/TemplateCheck.h"
 
 namespace labelplu::designer {
@@ -46,13 +50,23 @@ bool PrintJob::IsRunning() const {
   return m_process && m_process->state() != QProcess::NotRunning;
 }
 
-QByteArray PrintJob::RecordsCsv(const SampleData* data, PrintRequest::Extent what) {
+QByteArray PrintJob::RecordsCsv(const Label& label, const SampleData* data,
+                                PrintRequest::Extent what) {
   const std::string copies(kCopiesField);
   QByteArray csv;
   if (data == nullptr || data->RecordCount() == 0) {
-    // The label's own values: a record that fills nothing but its count.
-    AppendRow(csv, {copies});
-    AppendRow(csv, {"1"});
+    std::vector<std::string> header = {copies};
+    std::vector<std::string> record = {"1"};
+    for (int32_t i = 0; i < label.ItemCount(); ++i) {
+      const LabelItem& item = label.Item(i);
+      if (item.DataSource() == dsNone) continue;
+      const std::string key = GetPropText(&item, "DS");
+      if (std::find(header.begin(), header.end(), key) != header.end()) continue;
+      header.push_back(key);
+      record.push_back(GetPropText(&item, "Value"));
+    }
+    AppendRow(csv, header);
+    AppendRow(csv, record);
     return csv;
   }
   const host::PrintTables& tables = data->Tables();
@@ -93,7 +107,7 @@ bool PrintJob::Start(const Label& label, const SampleData* data, const PrintRequ
     return false;
   }
   QFile csv(dataPath);
-  if (!csv.open(QIODevice::WriteOnly) || csv.write(RecordsCsv(data, request.What)) < 0 ||
+  if (!csv.open(QIODevice::WriteOnly) || csv.write(RecordsCsv(label, data, request.What)) < 0 ||
       !csv.flush()) {
     m_error = Tr("%1 cannot be written: %2", "Не удалось записать %1: %2")
                   .arg(dataPath, csv.errorString());

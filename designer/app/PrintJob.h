@@ -66,10 +66,13 @@ class PrintJob : public QObject {
   const QString& ErrorText() const { return m_error; }
 
   // The CSV text of the records a request prints (UTF-8, every field
-  // quoted): the sample data's header and records, or a lone copy-count
-  // field when there is none; a test label takes the current record and
-  // one copy.
-  static QByteArray RecordsCsv(const SampleData* data, PrintRequest::Extent what);
+  // quoted): the sample data's header and records; a test label takes the
+  // current record and one copy. Without sample data, one record that feeds
+  // every data source of label with the label's own value (the first item
+  // of each source gives it), so that the job prints the label as it
+  // stands instead of refusing sources nothing feeds.
+  static QByteArray RecordsCsv(const Label& label, const SampleData* data,
+                               PrintRequest::Extent what);
 
  signals:
   // printed: labelhost exited normally with 0. output: its standard output

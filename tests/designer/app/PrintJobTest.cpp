@@ -11,7 +11,7 @@
 #include "designer/app/PrintJob.h"
 #include "designer/app/SampleData.h"
 #include "host/CsvReader.h"
-#include "label/TemplateCheck.h"
+#include "label/RecordFill.h"
 #include "tests/designer/app/AppTestSupport.h"
 #include "tests/support/Scanner.h"
 #include "tests/support/TempDir.h"
@@ -64,15 +64,21 @@ TEST_F(PrintJobTest, HandsOverTheRecordsAPrintAsksFor) {
     std::vector<std::string> header;
     Rows records;
   };
+  // Two items of one source, one of another, one of none.
+  Label label;
+  test::AddItemWith(label, "TextSimple", {{"DS", "dsName"}, {"Value", "Own, \"name\""}});
+  test::AddItemWith(label, "Shk", {{"DS", "dsArticle"}, {"Value", "4607001234"}});
+  test::AddItemWith(label, "TextGraphic", {{"DS", "dsName"}, {"Value", "second"}});
+  test::AddItemWith(label, "TextGraphic", {{"Value", "fixed"}});
   const std::string copies(kCopiesField);
   const std::vector<std::string> header = {"Артикул", copies, "Наименование"};
   const Case cases[] = {
-      {"no data: one copy of the label's own values",
+      {"no data: one copy, every source fed with the label's own value",
        false,
        0,
        PrintRequest::Extent::TestLabel,
-       {copies},
-       {{"1"}}},
+       {copies, "dsName", "dsArticle"},
+       {{"1", "Own, \"name\"", "4607001234"}}},
       {"test label: the current record, one copy",
        true,
        1,
@@ -90,7 +96,7 @@ TEST_F(PrintJobTest, HandsOverTheRecordsAPrintAsksFor) {
     SCOPED_TRACE(c.name);
     m_data.SetCurrent(c.current);
     const host::PrintTables tables =
-        Tables(PrintJob::RecordsCsv(c.withData ? &m_data : nullptr, c.what));
+        Tables(PrintJob::RecordsCsv(label, c.withData ? &m_data : nullptr, c.what));
     EXPECT_EQ(tables.FieldNames, c.header);
     EXPECT_EQ(tables.Records, c.records);
   }
