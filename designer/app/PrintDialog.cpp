@@ -134,8 +134,14 @@ PrintRequest PrintDialog::Request() const {
 
 void PrintDialog::SetRequest(const PrintRequest& request) {
   (request.What == PrintRequest::Extent::AllRecords ? m_allRecords : m_testLabel)->setChecked(true);
-  const int device = m_device->findData(request.Device);
-  m_device->setCurrentIndex(device < 0 ? 0 : device);
+  // A device the list lacks (gone since it was chosen) is kept as asked for:
+  // labelhost then says it is not there, rather than printing elsewhere.
+  int device = m_device->findData(request.Device);
+  if (device < 0) {
+    m_device->addItem(request.Device, request.Device);
+    device = m_device->count() - 1;
+  }
+  m_device->setCurrentIndex(device);
   if (!request.OutputPdf.isEmpty() || request.Printer.isEmpty()) {
     m_printer->setCurrentIndex(kPdfRow);
     if (!request.OutputPdf.isEmpty()) m_pdf->setText(request.OutputPdf);
@@ -149,6 +155,10 @@ void PrintDialog::SetRequest(const PrintRequest& request) {
 
 QString PrintDialog::Outcome() const {
   return m_outcome->text();
+}
+
+QString PrintDialog::Output() const {
+  return m_output->toPlainText();
 }
 
 void PrintDialog::Print() {

@@ -47,6 +47,8 @@ class PrintDialog : public QDialog {
   PrintJob& Job() { return m_job; }
   // The outcome line shown ("Printed.", "Not printed: …").
   QString Outcome() const;
+  // labelhost's command line and output as shown.
+  QString Output() const;
 
  public slots:
   // Starts the job the fields describe.

@@ -2,6 +2,7 @@
 // moved with the keyboard, a property changed in the panel, saved; and the
 // unsaved-changes question before anything drops changes.
 #include <QComboBox>
+#include <QFile>
 #include <QSignalSpy>
 #include <QStatusBar>
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <set>
 
+#include "designer/app/PrintDialog.h"
 #include "designer/app/ProblemsCheck.h"
 #include "designer/app/SampleData.h"
 #include "designer/app/SampleDataPanel.h"
@@ -334,6 +336,43 @@ TEST_F(MainWindowTest, ExportsTheLabelAsItPrintsFilledWithTheCurrentRecord) {
     EXPECT_FALSE(Window().ExportLabel(QString::fromStdString(file), dpi));
     EXPECT_EQ(m_questions->Errors.size(), 1);
     EXPECT_FALSE(std::filesystem::exists(file));
+  }
+}
+
+TEST_F(MainWindowTest, PrintsATestLabelThroughLabelhostAndSaysWhatHappened) {
+  // labelhost, run by the dialog, finds no settings of the person testing.
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(m_dir.File("config")));
+  ASSERT_TRUE(Window().OpenFile(Sample("shelf_label.lb3")));
+  Actions().Print->trigger();
+  designer::PrintDialog* dialog = Window().PrintWindow();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_FALSE(dialog->isModal());
+
+  struct Case {
+    const char* name;
+    QString device;
+    bool printed;
+    QString outcome;
+  };
+  const Case cases[] = {
+      {"into a PDF file", {}, true, QStringLiteral("Printed into")},
+      {"on a device that is not there", QStringLiteral("7"), false,
+       QStringLiteral("Not printed: labelhost ended with exit status 1")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    designer::PrintRequest request;
+    request.Device = c.device;
+    request.OutputPdf = QString::fromStdString(m_dir.File("test.pdf"));
+    QFile::remove(request.OutputPdf);
+    dialog->SetRequest(request);
+    QSignalSpy finished(&dialog->Job(), &designer::PrintJob::Finished);
+    dialog->Print();
+    ASSERT_TRUE(finished.wait(120000));
+    EXPECT_TRUE(dialog->Outcome().startsWith(c.outcome)) << dialog->Outcome().toStdString() << "\n"
+                                                         << dialog->Output().toStdString();
+    EXPECT_EQ(QFile::exists(request.OutputPdf), c.printed);
   }
 }
 
