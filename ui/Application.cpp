@@ -22,12 +22,19 @@ constinit QApplication* g_ownApplication = nullptr;
 
 void EnsureApplication() {
   if (QCoreApplication::instance() != nullptr) return;
-  // QApplication keeps argc and argv for its whole life.
+  // QApplication keeps argc and argv for its whole life and takes the
+  // options it knows out of them, so they are filled afresh for every
+  // application this module makes.
   static char program[] = "labelplu";
   static char platformOption[] = "-platform";
   static char offscreen[] = "offscreen";
-  static char* argv[] = {program, platformOption, offscreen, nullptr};
-  static int argc = 1;
+  static char* argv[4] = {};
+  static int argc = 0;
+  argv[0] = program;
+  argv[1] = platformOption;
+  argv[2] = offscreen;
+  argv[3] = nullptr;
+  argc = 1;
   if (IsEmptyVariable("QT_QPA_PLATFORM") && IsEmptyVariable("DISPLAY") &&
       IsEmptyVariable("WAYLAND_DISPLAY")) {
     argc = 3;

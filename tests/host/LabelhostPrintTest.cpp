@@ -61,11 +61,16 @@ TEST(LabelhostPrintTest, PrintsTheSampleIntoAPdfOfLabelSize) {
   TempDir dir;
   const fs::path pdf = dir.Path() / "labels.pdf";
   const fs::path settings = dir.Path() / "settings.xml";
+  // As from a shell without a display and without Qt's variables (the
+  // tests' own QT_QPA_PLATFORM is taken away): labelhost and the driver
+  // choose the offscreen platform themselves, for every application the
+  // run makes.
   const ProcessResult run =
       Labelhost({"--settings", settings.string(), "print", "--template",
                  SourcePath("samples/templates/price_tag.lb3"), "--data",
                  SourcePath("samples/data/goods.csv"), "--output", pdf.string(), "--paper", "label",
-                 "--set", "ДатаУпаковки=01.02.2027"});
+                 "--set", "ДатаУпаковки=01.02.2027"},
+                "", {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("Result 0: Операция выполнена успешно"), std::string::npos) << run.out;
   EXPECT_EQ(PdfInfo(pdf, "Pages"), std::to_string(ExpectedCodes().size()));
