@@ -19,7 +19,7 @@ packages=(
   fonts-liberation fontconfig nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libzbar-dev poppler-utils ghostscript
-  clang libclang-rt-14-dev xvfb libxtst-dev
+  clang libclang-rt-14-dev xvfb xauth libxtst-dev
   clang-format clang-tidy codespell
 )
 if [ "${1:-}" = "--bench" ]; then

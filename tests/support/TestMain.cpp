@@ -15,7 +15,10 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_sup
 
 int main(int argc, char** argv) {
   // No test may need a display or wait for a person.
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // LABELPLU_TEST_QPA names another platform for the runs that use a
+  // private X server (xvfb-run).
+  const char* platform = std::getenv("LABELPLU_TEST_QPA");
+  setenv("QT_QPA_PLATFORM", platform != nullptr ? platform : "offscreen", 1);
   setenv("LABELPLU_BIN", LABELPLU_TEST_BIN_DIR, 0);
   setenv("LABELPLU_SOURCE", LABELPLU_TEST_SOURCE_DIR, 0);
   // Log folders of the modules under test stay inside the build tree.
