@@ -287,21 +287,22 @@ void MainWindow::ConnectCanvas() {
             m_document->SetBox(
                 item, ItemBox{boxMm.left(), boxMm.top(), boxMm.width(), boxMm.height()}, mergeable);
           });
-  connect(m_canvas, &LabelCanvas::AddRequested, this, [this](QString className, QRectF boxMm) {
-    try {
-      const int32_t added =
-          m_document->AddItem(className.toStdString(),
-                              ItemBox{boxMm.left(), boxMm.top(), boxMm.width(), boxMm.height()});
-      m_canvas->SetSelection({added});
-    } catch (const std::exception& e) {
-      ShowError(QString::fromUtf8(e.what()));
-    }
-  });
+  connect(m_canvas, &LabelCanvas::AddRequested, this,
+          [this](const QString& className, QRectF boxMm) {
+            try {
+              const int32_t added = m_document->AddItem(
+                  className.toStdString(),
+                  ItemBox{boxMm.left(), boxMm.top(), boxMm.width(), boxMm.height()});
+              m_canvas->SetSelection({added});
+            } catch (const std::exception& e) {
+              ShowError(QString::fromUtf8(e.what()));
+            }
+          });
   connect(m_canvas, &LabelCanvas::DeleteRequested, this, [this](const std::vector<int32_t>& items) {
     m_document->DeleteItems(items);
     m_canvas->ClearSelection();
   });
-  connect(m_canvas, &LabelCanvas::AddModeChanged, this, [this](QString className) {
+  connect(m_canvas, &LabelCanvas::AddModeChanged, this, [this](const QString& className) {
     for (QAction* insert : m_actions.Insert)
       if (insert->data().toString() != className && insert->isChecked()) insert->setChecked(false);
   });
