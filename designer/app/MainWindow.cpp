@@ -18,6 +18,7 @@
 
 #include <set>
 
+#include "base/Errors.h"
 #include "designer/DesignerText.h"
 #include "designer/app/PrintDialog.h"
 #include "designer/app/PrintJob.h"
@@ -268,8 +269,9 @@ void MainWindow::CreateDocks() {
       dock(Tr("Sample data", "Образец данных"), "dataDock", m_dataPanel, Qt::RightDockWidgetArea);
   QDockWidget* problems =
       dock(Tr("Problems", "Проблемы"), "problemsDock", m_problems, Qt::BottomDockWidgetArea);
-  // The property panel needs the room: long captions, lists, the text.
-  resizeDocks({properties}, {340}, Qt::Horizontal);
+  // The property panel needs the room: long captions (the Russian ones
+  // most), the data sources with their columns, the units.
+  resizeDocks({properties}, {UserLanguageIsRussian() ? 460 : 420}, Qt::Horizontal);
   resizeDocks({properties, dataDock}, {440, 180}, Qt::Vertical);
   resizeDocks({problems}, {130}, Qt::Vertical);
   connect(m_dataPanel, &SampleDataPanel::OpenRequested, this, &MainWindow::OpenDataAsked);
