@@ -99,7 +99,11 @@ LabelDocument::LabelDocument() : m_label(std::make_unique<Label>()) {
 }
 
 LabelDocument::~LabelDocument() {
-  // The commands refer to the label: they go first.
+  // The commands refer to the label: they go first. Clearing the stack
+  // moves its index, and nobody may hear of that from a document half
+  // destroyed.
+  m_undo.blockSignals(true);
+  blockSignals(true);
   m_undo.clear();
 }
 

@@ -480,4 +480,19 @@ TEST_F(Commands, SignalsTellOfChangesAndFiles) {
   expect("refused", false, 0);
 }
 
+// A window that listens to a document must not hear from it while the
+// document is destroyed: clearing the undo stack there moves its index.
+TEST(DocumentLifetime, SaysNothingWhileItIsDestroyed) {
+  int heard = 0;
+  {
+    LabelDocument doc;
+    doc.AddItem("Rectangle", ItemBox{1, 1, 5, 5});
+    doc.MoveItems({0}, 1, 0);
+    QObject::connect(&doc, &LabelDocument::Changed, [&heard] { ++heard; });
+    QObject::connect(&doc.UndoStack(), &QUndoStack::indexChanged, [&heard] { ++heard; });
+    QObject::connect(&doc.UndoStack(), &QUndoStack::cleanChanged, [&heard] { ++heard; });
+  }
+  EXPECT_EQ(heard, 0);
+}
+
 }  // namespace
