@@ -177,12 +177,9 @@ struct CheckArgs {
 int ParseCheckArgs(std::span<const std::string> args, CheckArgs& out) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    std::string name = arg;
-    std::optional<std::string> value;
-    if (const size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
-      name = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-    }
+    OptionArg option = SplitOption(arg);
+    const std::string& name = option.Name;
+    std::optional<std::string>& value = option.Value;
     if (name == "--encoding") {
       if (!value && i + 1 < args.size()) value = args[++i];
       const auto encoding = value ? CsvEncodingFromName(*value) : std::nullopt;

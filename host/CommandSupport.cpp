@@ -54,4 +54,10 @@ std::string FailureText(const RequestResult& result) {
   return result.Code ? Say(HostMessage::CodeSuffix, result.Message, *result.Code) : result.Message;
 }
 
+OptionArg SplitOption(const std::string& arg) {
+  if (const size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos)
+    return {arg.substr(0, eq), arg.substr(eq + 1)};
+  return {arg, std::nullopt};
+}
+
 }  // namespace labelplu::host

@@ -4,6 +4,7 @@
 #define LABELPLU_HOST_COMMANDSUPPORT_H
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,15 @@ struct DeviceEntry {
 
 // The devices of the driver's list document, in list order.
 std::vector<DeviceEntry> DeviceEntries(HostSession& session);
+
+// A command-line argument as an option: "--name=value" split at its first
+// "=" (Name "--name", Value "value"); anything else whole as Name, with no
+// Value (a value may follow as the next argument).
+struct OptionArg {
+  std::string Name;
+  std::optional<std::string> Value;
+};
+OptionArg SplitOption(const std::string& arg);
 
 // A failed request as text: its message and, when it has one, its code.
 std::string FailureText(const RequestResult& result);

@@ -59,12 +59,9 @@ int ParseArgs(std::span<const std::string> args, PrintArgs& out, bool preview = 
   const char* command = preview ? "preview" : "print";
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    std::string name = arg;
-    std::optional<std::string> value;
-    if (const size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
-      name = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-    }
+    OptionArg option = SplitOption(arg);
+    const std::string& name = option.Name;
+    std::optional<std::string>& value = option.Value;
     const auto take = [&]() -> std::optional<std::string> {
       if (value) return value;
       if (i + 1 < args.size()) return args[++i];

@@ -56,12 +56,9 @@ std::optional<T> WholeNumber(const std::string& text, T low, T high) {
 int ParseRenderArgs(std::span<const std::string> args, RenderArgs& out) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    std::string name = arg;
-    std::optional<std::string> value;
-    if (const size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
-      name = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-    }
+    OptionArg option = SplitOption(arg);
+    const std::string& name = option.Name;
+    std::optional<std::string>& value = option.Value;
     static const char* const kNames[] = {"--template", "--data",     "--record", "--dpi",
                                          "--set",      "--encoding", "--output"};
     if (std::find(std::begin(kNames), std::end(kNames), name) == std::end(kNames))

@@ -14,18 +14,6 @@ namespace {
 
 constexpr gdi::COLORREF kWhite = gdi::RGB(255, 255, 255);
 
-// Undoes an update block also when a setter throws.
-class UpdateBlock {
- public:
-  explicit UpdateBlock(Label& label) : m_label(label) { m_label.BeginUpdate(); }
-  ~UpdateBlock() { m_label.EndUpdate(false); }
-  UpdateBlock(const UpdateBlock&) = delete;
-  UpdateBlock& operator=(const UpdateBlock&) = delete;
-
- private:
-  Label& m_label;
-};
-
 bool IsQuarterTurn(int32_t degrees) {
   return degrees % 90 == 0;
 }
@@ -191,7 +179,7 @@ void ImageItemBase::Prepare() {
     const double kx = view != nullptr ? view->ZoomX() : 1.0;
     const double ky = view != nullptr ? view->ZoomY() : 1.0;
     {
-      UpdateBlock block(OwnerLabel());
+      UpdateBlock block(OwnerLabel(), false);
       SetWidth(m_sourceImage.Width() / ppmX * kx);
       SetHeight(m_sourceImage.Height() / ppmY * ky);
     }

@@ -22,18 +22,6 @@ namespace {
 // The caption of the picture class: a picture takes no text values.
 constexpr std::string_view kPictureCaption = "Картинка";
 
-// Closes an update block when the scope ends, also by an exception.
-class UpdateBlock {
- public:
-  explicit UpdateBlock(Label& label) : m_label(label) { m_label.BeginUpdate(); }
-  ~UpdateBlock() { m_label.EndUpdate(true); }
-  UpdateBlock(const UpdateBlock&) = delete;
-  UpdateBlock& operator=(const UpdateBlock&) = delete;
-
- private:
-  Label& m_label;
-};
-
 }  // namespace
 
 Label::Label() = default;

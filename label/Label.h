@@ -249,6 +249,22 @@ class Label : public PublishedObject {
   std::vector<std::unique_ptr<LabelItem>> m_items;
 };
 
+// An update block of a label open for a scope: BeginUpdate now, and
+// EndUpdate(repaint) when the scope ends, also when an exception leaves it.
+class UpdateBlock {
+ public:
+  explicit UpdateBlock(Label& label, bool repaint = true) : m_label(label), m_repaint(repaint) {
+    m_label.BeginUpdate();
+  }
+  ~UpdateBlock() { m_label.EndUpdate(m_repaint); }
+  UpdateBlock(const UpdateBlock&) = delete;
+  UpdateBlock& operator=(const UpdateBlock&) = delete;
+
+ private:
+  Label& m_label;
+  bool m_repaint;
+};
+
 }  // namespace labelplu
 
 #endif  // LABELPLU_LABEL_LABEL_H

@@ -13,18 +13,6 @@ namespace {
 
 constexpr int kItemStatesId = 1;
 
-// Keeps the label from repainting until the command is complete.
-class UpdateBlock {
- public:
-  explicit UpdateBlock(Label& label) : m_label(label) { m_label.BeginUpdate(); }
-  ~UpdateBlock() { m_label.EndUpdate(true); }
-  UpdateBlock(const UpdateBlock&) = delete;
-  UpdateBlock& operator=(const UpdateBlock&) = delete;
-
- private:
-  Label& m_label;
-};
-
 // Brings the label's items into order (order[i]: the current index of the
 // item that goes to index i).
 void ApplyOrder(Label& label, const std::vector<int32_t>& order) {
