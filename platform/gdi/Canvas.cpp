@@ -29,6 +29,7 @@ Canvas::Canvas(QPaintDevice& device) : m_device(&device), m_painter(std::make_un
   m_painter->setRenderHint(QPainter::Antialiasing, false);
   m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
   m_painter->setClipping(false);
+  m_paintedClipKnown = true;
 }
 
 Canvas::~Canvas() {
@@ -47,8 +48,15 @@ void Canvas::RequireActive() const {
   if (!IsActive()) throw GdiError("the canvas has ended painting");
 }
 
+void Canvas::RequireDrawing() {
+  RequireActive();
+  FlushClip();
+}
+
 QPainter& Canvas::Painter() {
   RequireActive();
+  FlushClip();
+  m_paintedClipKnown = false;
   return *m_painter;
 }
 
@@ -93,7 +101,10 @@ POINT Canvas::SetViewportOrgEx(int32_t x, int32_t y) {
 }
 
 void Canvas::ResetTransform() {
-  m_painter->setTransform(QTransform::fromTranslate(m_origin.x, m_origin.y));
+  const QTransform origin = QTransform::fromTranslate(m_origin.x, m_origin.y);
+  // Setting even the same transform again costs a printer's page a new
+  // graphics state.
+  if (m_painter->transform() != origin) m_painter->setTransform(origin);
 }
 
 Pen Canvas::SelectPen(const Pen& pen) {
@@ -205,12 +216,23 @@ void Canvas::SetMixMode(bool useRop2) {
 }
 
 void Canvas::ApplyClip() {
+  m_clipPending = true;
+}
+
+void Canvas::FlushClip() {
+  if (!m_clipPending) return;
+  m_clipPending = false;
   ResetTransform();
+  if (m_paintedClipKnown && m_paintedClip == m_clip && (!m_clip || m_paintedOrigin == m_origin))
+    return;
   if (m_clip) {
     m_painter->setClipRegion(m_clip->ToQRegion(), Qt::ReplaceClip);
   } else {
     m_painter->setClipping(false);
   }
+  m_paintedClipKnown = true;
+  m_paintedClip = m_clip;
+  m_paintedOrigin = m_origin;
 }
 
 int32_t Canvas::SelectClipRgn(const Region* region) {
@@ -291,7 +313,7 @@ bool Canvas::RepeatTopRow(const RECT& rect) {
 }
 
 void Canvas::SetPixel(int32_t x, int32_t y, COLORREF color) {
-  RequireActive();
+  RequireDrawing();
   m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   m_painter->fillRect(QRect(x, y, 1, 1), ToQColor(color));
 }

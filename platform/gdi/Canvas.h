@@ -231,8 +231,16 @@ class Canvas {
   friend FontState BuildFontState(const LOGFONT& font, int32_t dpiY);
 
   void RequireActive() const;
+  // RequireActive, and the clip selected last handed to the painter.
+  void RequireDrawing();
   void ResetTransform();
+  // Marks the clip for the painter; FlushClip hands it over before the next
+  // drawing. Painters select a clip per item and restore the label's after
+  // it, often with nothing drawn in between: on a printer every clip the
+  // painter takes is written into the page, so only the clips something is
+  // drawn under reach it.
   void ApplyClip();
+  void FlushClip();
   // Sets the painter's composition for the mix mode (useRop2) or plain copy.
   void SetMixMode(bool useRop2);
   void PaintThinLines(std::span<const POINT> points, bool closed, LineStyle& style);
@@ -261,6 +269,12 @@ class Canvas {
   int32_t m_polyFillMode = ALTERNATE;
   int32_t m_stretchMode = COLORONCOLOR;
   std::optional<Region> m_clip;
+  bool m_clipPending = false;
+  // What the painter clips to now, while known (Painter() hands the painter
+  // out, and whoever takes it may change its clip).
+  bool m_paintedClipKnown = false;
+  std::optional<Region> m_paintedClip;
+  POINT m_paintedOrigin;
   std::unique_ptr<LineStyle> m_lineStyle;  // dash position along connected LineTo calls
   int32_t m_lineStyleOf = PS_SOLID;
 };

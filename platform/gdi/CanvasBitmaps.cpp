@@ -170,7 +170,7 @@ void Canvas::PaintByDevice(const Transfer& t, const QImage& used, int64_t usedX,
 int32_t Canvas::StretchDIBits(int32_t xDest, int32_t yDest, int32_t destWidth, int32_t destHeight,
                               int32_t xSrc, int32_t ySrc, int32_t srcWidth, int32_t srcHeight,
                               const DibRef& dib) {
-  RequireActive();
+  RequireDrawing();
   const DibPixels pixels(dib);
   if (destWidth == 0 || destHeight == 0 || srcWidth <= 0 || srcHeight <= 0) return 0;
   const int64_t usedTop = std::max<int64_t>(ySrc, 0);
@@ -247,7 +247,7 @@ void Canvas::DrawImage(int32_t x, int32_t y, const QImage& image) {
 
 void Canvas::StretchDrawImage(int32_t x, int32_t y, int32_t width, int32_t height,
                               const QImage& image) {
-  RequireActive();
+  RequireDrawing();
   if (image.isNull() || width == 0 || height == 0) return;
   const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
   if (rgb.isNull()) throw GdiError("out of memory converting an image");

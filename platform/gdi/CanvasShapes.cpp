@@ -136,7 +136,7 @@ POINT Canvas::MoveTo(int32_t x, int32_t y) {
 }
 
 void Canvas::LineTo(int32_t x, int32_t y) {
-  RequireActive();
+  RequireDrawing();
   const POINT from = m_position;
   const POINT to{x, y};
   m_position = to;
@@ -155,7 +155,7 @@ void Canvas::LineTo(int32_t x, int32_t y) {
 }
 
 void Canvas::Polyline(std::span<const POINT> points) {
-  RequireActive();
+  RequireDrawing();
   if (m_pen.style == PS_NULL || points.size() < 2) return;
   if (m_pen.width <= 1) {
     LineStyle style(m_pen.style);
@@ -166,7 +166,7 @@ void Canvas::Polyline(std::span<const POINT> points) {
 }
 
 void Canvas::Polygon(std::span<const POINT> points) {
-  RequireActive();
+  RequireDrawing();
   if (points.size() < 2) return;
   if (m_brush.style == BS_SOLID && points.size() >= 3) {
     SetMixMode(true);
@@ -206,7 +206,7 @@ void Canvas::Polygon(std::span<const POINT> points) {
 }
 
 void Canvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  RequireActive();
+  RequireDrawing();
   const int64_t l = std::min(left, right);
   const int64_t r = std::max(left, right);
   const int64_t t = std::min(top, bottom);
@@ -255,7 +255,7 @@ void Canvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom)
 }
 
 void Canvas::FillRect(const RECT& rect, const Brush& brush) {
-  RequireActive();
+  RequireDrawing();
   if (brush.style != BS_SOLID) return;
   RECT box;
   if (GetClipBox(box) == NULLREGION) return;
@@ -265,7 +265,7 @@ void Canvas::FillRect(const RECT& rect, const Brush& brush) {
 }
 
 void Canvas::FillRgn(const Region& region, const Brush& brush) {
-  RequireActive();
+  RequireDrawing();
   if (brush.style != BS_SOLID) return;
   m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   const QColor colour = ToQColor(brush.color);

@@ -95,7 +95,7 @@ TEXTMETRIC Canvas::GetTextMetrics() const {
 }
 
 void Canvas::TextOut(int32_t x, int32_t y, std::string_view text) {
-  RequireActive();
+  RequireDrawing();
   const FontState& fs = Font();
   const QString s = FromUtf8(text);
   const SIZE cell = GetTextExtentPoint32(text);

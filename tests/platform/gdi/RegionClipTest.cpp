@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "tests/platform/gdi/GdiTestSupport.h"
 
@@ -112,6 +116,99 @@ TEST(CanvasClip, IntersectsAndRemoves) {
   EXPECT_EQ(canvas.GetClipBox(box), NULLREGION);
   canvas.FillRect(RECT{0, 0, 12, 8}, Brush{BS_SOLID, RGB(255, 255, 255)});
   EXPECT_EQ(canvas.GetPixel(5, 3), RGB(0, 0, 0));
+}
+
+// A clip reaches the painter only when something is drawn under it: every
+// drawing call must paint within the clip selected last, not within the one
+// the painter held from the drawing before.
+TEST(CanvasClip, EveryDrawingTakesTheClipSelectedLast) {
+  gditest::EnsureGuiApp();
+  Dib black(16, 8, 24);  // zero bytes: black
+  const std::vector<std::pair<const char*, std::function<void(Canvas&)>>> drawings = {
+      {"FillRect",
+       [](Canvas& c) {
+         c.FillRect(RECT{0, 0, 16, 8}, Brush{BS_SOLID, 0});
+       }},
+      {"Rectangle",
+       [](Canvas& c) {
+         c.SelectBrush(Brush{BS_SOLID, 0});
+         c.SelectPen(Pen{PS_NULL, 1, 0});
+         c.Rectangle(0, 0, 16, 8);
+       }},
+      {"Polygon",
+       [](Canvas& c) {
+         c.SelectBrush(Brush{BS_SOLID, 0});
+         const POINT points[] = {{0, 0}, {16, 0}, {16, 8}, {0, 8}};
+         c.Polygon(points);
+       }},
+      {"LineTo wide",
+       [](Canvas& c) {
+         c.SelectPen(Pen{PS_SOLID, 4, 0});
+         c.MoveTo(0, 4);
+         c.LineTo(16, 4);
+       }},
+      {"Polyline thin",
+       [](Canvas& c) {
+         c.SelectPen(Pen{PS_SOLID, 1, 0});
+         const POINT points[] = {{0, 3}, {16, 3}};
+         c.Polyline(points);
+       }},
+      {"FillRgn",
+       [](Canvas& c) {
+         c.FillRgn(Region::CreateRectRgn(0, 0, 16, 8), Brush{BS_SOLID, 0});
+       }},
+      {"SetPixel",
+       [](Canvas& c) {
+         for (int32_t x = 0; x < 16; ++x) c.SetPixel(x, 5, 0);
+       }},
+      {"StretchDIBits",
+       [&black](Canvas& c) { c.StretchDIBits(0, 0, 16, 8, 0, 0, 16, 8, black.Ref()); }},
+      {"TextOut",
+       [](Canvas& c) {
+         LOGFONT font;
+         font.lfFaceName = "Liberation Sans";
+         font.lfHeight = -8;
+         c.SelectFont(font);
+         c.SetBkMode(OPAQUE);
+         c.SetBkColor(0);
+         c.TextOut(0, 0, "WWWWWW");
+       }},
+  };
+  // The clip the painter holds first, and two clips that are not
+  // rectangles (their boxes hold more than they do).
+  const Region first = Region::CreateRectRgn(0, 0, 8, 8);
+  Region second;
+  second.CombineRgn(Region::CreateRectRgn(8, 0, 16, 4), Region::CreateRectRgn(4, 4, 12, 8), RGN_OR);
+  Region third;
+  third.CombineRgn(Region::CreateRectRgn(0, 0, 6, 4), Region::CreateRectRgn(2, 4, 14, 8), RGN_OR);
+  // What the drawing paints without a clip, kept where the clip holds.
+  const auto under = [](const Region& clip, const std::function<void(Canvas&)>& draw) {
+    QImage image = CreateRasterImage(16, 8, 300);
+    {
+      Canvas canvas(image);
+      draw(canvas);
+    }
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (!clip.ToQRegion().contains(QPoint(x, y))) image.setPixel(x, y, qRgb(255, 255, 255));
+    return image;
+  };
+  for (const auto& [name, draw] : drawings) {
+    SCOPED_TRACE(name);
+    for (const Region* last : std::initializer_list<const Region*>{&second, &third, &first}) {
+      QImage image = CreateRasterImage(16, 8, 300);
+      Canvas canvas(image);
+      canvas.SelectClipRgn(&first);
+      canvas.FillRect(RECT{0, 0, 1, 1}, Brush{BS_SOLID, RGB(255, 255, 255)});
+      // Selected and replaced with nothing drawn in between.
+      canvas.SelectClipRgn(&second);
+      canvas.SelectClipRgn(&third);
+      canvas.SelectClipRgn(last);
+      draw(canvas);
+      canvas.End();
+      EXPECT_EQ(PixelMap(image, image.rect()), PixelMap(under(*last, draw), image.rect()));
+    }
+  }
 }
 
 TEST(CanvasClip, ViewportOriginMovesDrawingAndClip) {
