@@ -186,6 +186,7 @@ void ImageItemBase::Prepare() {
     // The box moved: map its outline again.
     if (Changed()) LabelItem::Prepare();
   }
+  m_drawsSource = false;
   if (IsQuarterTurn(Angle())) {
     PrepareQuarterTurn();
   } else if (m_stretch) {
@@ -239,7 +240,13 @@ void ImageItemBase::PrepareQuarterTurn() {
     }
     scaled = &m_scaledImage;
   }
-  TurnQuarter(*scaled, m_renderedImage, Angle());
+  if (scaled == &m_sourceImage && (Angle() / 90) % 4 == 0) {
+    // A barcode at the printer's dots, unturned: no copy of it per label.
+    m_renderedImage.SetSize(0, 0);
+    m_drawsSource = true;
+  } else {
+    TurnQuarter(*scaled, m_renderedImage, Angle());
+  }
 
   // The image starts on the box corner where the source's top-left corner
   // lands, moved in by whole pixels to centre a smaller image. A source a
@@ -342,7 +349,8 @@ void ImageItemBase::PrepareStretch() {
 }
 
 void ImageItemBase::Draw() {
-  if (InUpdate() || !HasImage() || m_renderedImage.IsEmpty()) return;
+  const Bgr24Bitmap& image = RenderedImage();
+  if (InUpdate() || !HasImage() || image.IsEmpty()) return;
   gdi::Canvas* canvas = Canvas();
   if (canvas == nullptr) return;
   if (IsQuarterTurn(Angle())) {
@@ -359,7 +367,7 @@ void ImageItemBase::Draw() {
     canvas->ExtSelectClipRgn(gdi::Region::CreateRectRgn(r), gdi::RGN_AND);
     m_imageX = r.left;
     m_imageY = r.top;
-    m_renderedImage.DrawTo(*canvas, r.left, r.top);
+    image.DrawTo(*canvas, r.left, r.top);
     return;
   }
   ClipOutline().ShiftToLabel();
@@ -372,11 +380,11 @@ void ImageItemBase::Draw() {
   // pixel (width div 2, height div 2), about which it was turned and around
   // which the source sits; a half-pixel centre would push a one-pixel edge
   // of the picture out of its clip.
-  const int32_t centreX = m_renderedImage.Width() / 2;
-  const int32_t centreY = m_renderedImage.Height() / 2;
+  const int32_t centreX = image.Width() / 2;
+  const int32_t centreY = image.Height() / 2;
   m_imageX = PixelsPerMmX() * (LabelLeft() + Left() + Width() / 2) - centreX;
   m_imageY = PixelsPerMmY() * (LabelTop() + Top() + Height() / 2) - centreY;
-  m_renderedImage.DrawTo(*canvas, RoundPx(m_imageX), RoundPx(m_imageY));
+  image.DrawTo(*canvas, RoundPx(m_imageX), RoundPx(m_imageY));
 }
 
 }  // namespace labelplu

@@ -78,7 +78,10 @@ class ImageItemBase : public LabelItem {
   virtual void ReleaseRenderer() {}
 
   const Bgr24Bitmap& SourceImage() const { return m_sourceImage; }
-  const Bgr24Bitmap& RenderedImage() const { return m_renderedImage; }
+  // What Draw paints: the source itself when it needs no scaling or turn.
+  const Bgr24Bitmap& RenderedImage() const {
+    return m_drawsSource ? m_sourceImage : m_renderedImage;
+  }
   // Device position (label canvas) of RenderedImage's top-left corner, as
   // the last Draw computed it.
   double ImageX() const { return m_imageX; }
@@ -102,6 +105,7 @@ class ImageItemBase : public LabelItem {
   Bgr24Bitmap m_renderedImage;
   Bgr24Bitmap m_sourceImage;
   Bgr24Bitmap m_scaledImage;
+  bool m_drawsSource = false;  // see RenderedImage
   bool m_autoSize = false;
   bool m_stretch = false;
   bool m_smooth = true;

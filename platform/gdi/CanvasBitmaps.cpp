@@ -73,11 +73,33 @@ QImage OneBitImage(const DibRef& dib, int64_t x0, int64_t y0, int64_t x1, int64_
     }
     previous = in;
     std::memset(bits, 0, monoBytes);
-    for (int64_t x = 0; x < x1 - x0; ++x, in += 3) {
-      if ((in[0] & in[1] & in[2]) == 255) {
-        bits[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
-      } else if ((in[0] | in[1] | in[2]) != 0) {
-        return QImage();
+    // Eight pixels (one byte of the line) at a time: the digits' lines are
+    // mostly runs of white or black.
+    static constexpr uint8_t kWhite[24] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                           255, 255, 255, 255, 255, 255, 255, 255,
+                                           255, 255, 255, 255, 255, 255, 255, 255};
+    static constexpr uint8_t kBlack[24] = {};
+    const int64_t width = x1 - x0;
+    for (int64_t x = 0; x < width;) {
+      if (x + 8 <= width) {
+        if (std::memcmp(in, kWhite, 24) == 0) {
+          bits[x >> 3] = 0xFF;
+          x += 8;
+          in += 24;
+          continue;
+        }
+        if (std::memcmp(in, kBlack, 24) == 0) {
+          x += 8;
+          in += 24;
+          continue;
+        }
+      }
+      for (const int64_t end = std::min(x + 8, width); x < end; ++x, in += 3) {
+        if ((in[0] & in[1] & in[2]) == 255) {
+          bits[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
+        } else if ((in[0] | in[1] | in[2]) != 0) {
+          return QImage();
+        }
       }
     }
   }
