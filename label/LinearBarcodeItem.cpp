@@ -87,9 +87,7 @@ void LinearBarcodeItem::ReleaseRenderer() {
   m_lastKey = RenderKey{};
 }
 
-void LinearBarcodeItem::LoadSource() {
-  if (!m_encoder) m_encoder = std::make_unique<LinearBarcodeRenderer>();
-
+std::optional<LinearBarcodeItem::RenderKey> LinearBarcodeItem::CurrentKey() const {
   // The symbol is painted in the output's own dots: the printer's on paper,
   // the view's at zoom 1 otherwise (the zoom is applied when fitting).
   double p = 0;
@@ -105,14 +103,7 @@ void LinearBarcodeItem::LoadSource() {
     p = PixelsPerMmX() / zoom;
     dpi = RoundPx(p * 25.4);
   }
-  Bgr24Bitmap& source = MutableSourceImage();
-  if (!(p > 0) || dpi < 1) {
-    source.SetSize(0, 0);
-    m_errorMessage.clear();
-    return;
-  }
-  const int32_t w = RoundPx(Width() * p);
-  const int32_t h = RoundPx(p * Height());
+  if (!(p > 0) || dpi < 1) return std::nullopt;
 
   RenderKey key;
   key.Code = TrimBlanks(GetValue());
@@ -133,12 +124,13 @@ void LinearBarcodeItem::LoadSource() {
   key.Type = m_barCodeType;
   key.AddCheckChar = m_addCheckChar;
   key.Dpi = dpi;
-  key.Width = w;
-  key.Height = h;
-  if (key == m_lastKey && source.Width() == w && source.Height() == h) return;
-  m_lastKey = RenderKey{};
-  m_errorMessage.clear();
+  key.Width = RoundPx(Width() * p);
+  key.Height = RoundPx(p * Height());
+  return key;
+}
 
+void LinearBarcodeItem::SetUpEncoder(const RenderKey& key) {
+  if (!m_encoder) m_encoder = std::make_unique<LinearBarcodeRenderer>();
   // The type goes first so that the data's case follows the new symbology
   // (Code 39 upper, Codabar lower) already on the first rendering.
   m_encoder->SetBarCodeType(key.Type);
@@ -148,17 +140,44 @@ void LinearBarcodeItem::LoadSource() {
   m_encoder->SetBarNarrowToWideRatio(key.Ratio);
   m_encoder->SetBarWidth(key.BarWidth);
   m_encoder->SetAddCheckChar(key.AddCheckChar);
-  m_encoder->SetResolution(dpi);
+  m_encoder->SetResolution(key.Dpi);
+}
+
+void LinearBarcodeItem::LoadSource() {
+  if (!m_encoder) m_encoder = std::make_unique<LinearBarcodeRenderer>();
+  Bgr24Bitmap& source = MutableSourceImage();
+  std::optional<RenderKey> key = CurrentKey();
+  if (!key) {
+    source.SetSize(0, 0);
+    m_errorMessage.clear();
+    return;
+  }
+  const int32_t w = key->Width;
+  const int32_t h = key->Height;
+  if (*key == m_lastKey && source.Width() == w && source.Height() == h) return;
+  m_lastKey = RenderKey{};
+  m_errorMessage.clear();
+  SetUpEncoder(*key);
 
   source.SetSize(w, h);
   if (source.IsEmpty()) return;
-  source.SetResolution(dpi, dpi);
+  source.SetResolution(key->Dpi, key->Dpi);
   m_encoder->RenderTo(source.Canvas(), gdi::RECT{0, 0, w, h});
   m_errorMessage = m_encoder->ErrorMessage();
   // Ends the bitmap's painter so that its pixels are final.
-  source.SetResolution(dpi, dpi);
+  source.SetResolution(key->Dpi, key->Dpi);
   ++m_renderCount;
-  m_lastKey = std::move(key);
+  m_lastKey = std::move(*key);
+}
+
+std::string LinearBarcodeItem::PredictErrorMessage() {
+  const std::optional<RenderKey> key = CurrentKey();
+  if (!key || key->Width <= 0 || key->Height <= 0) return std::string();
+  if (*key == m_lastKey) return m_errorMessage;
+  SetUpEncoder(*key);
+  // The encoder now holds other data than the painted symbol.
+  m_lastKey = RenderKey{};
+  return m_encoder->TroubleIn(key->Dpi, key->Width);
 }
 
 std::span<const PropertyInfo> LinearBarcodeItem::Properties() const {

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "label/ImageItemBase.h"
@@ -74,6 +75,10 @@ class LinearBarcodeItem : public ImageItemBase {
   // data, or a symbol wider than the box); empty when it shows the symbol,
   // and before the first rendering.
   const std::string& ErrorMessage() const { return m_errorMessage; }
+  // What ErrorMessage() will say once the item is prepared with its
+  // present value and box, found without painting the symbol (a check of
+  // every record of a job runs it). The next LoadSource paints anew.
+  std::string PredictErrorMessage();
 
  private:
   // What a rendering depends on; equal keys reuse the painted symbol.
@@ -90,6 +95,12 @@ class LinearBarcodeItem : public ImageItemBase {
     int32_t Height = 0;
     friend bool operator==(const RenderKey&, const RenderKey&) = default;
   };
+
+  // The key of a rendering for the present output; nullopt without a
+  // resolution to paint at.
+  std::optional<RenderKey> CurrentKey() const;
+  // The encoder (made on first use) set to the key's data and settings.
+  void SetUpEncoder(const RenderKey& key);
 
   std::unique_ptr<LinearBarcodeRenderer> m_encoder;
   RenderKey m_lastKey;

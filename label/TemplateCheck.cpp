@@ -483,12 +483,22 @@ class TemplateChecker {
         } else if (seen != fed.Seen.end()) {
           trouble = seen->second;
         } else {
-          // Filled as Label::FillValue fills it.
-          SetPropText(fed.Item, "Value", value);
-          bool tooLarge = false;
-          std::string symbol, box;
-          trouble = BarcodeTrouble(*fed.Item, tooLarge, symbol, box);
-          if (tooLarge) *trouble = symbol.append(" dots > ").append(box);
+          if (auto* linear = dynamic_cast<LinearBarcodeItem*>(fed.Item)) {
+            // Filled as Label::FillValue fills it, without preparing the
+            // label: what the symbol would show is found without painting.
+            {
+              UpdateBlock quiet(m_label, false);
+              SetPropText(fed.Item, "Value", value);
+            }
+            std::string message = linear->PredictErrorMessage();
+            if (!message.empty()) trouble = std::move(message);
+          } else {
+            SetPropText(fed.Item, "Value", value);
+            bool tooLarge = false;
+            std::string symbol, box;
+            trouble = BarcodeTrouble(*fed.Item, tooLarge, symbol, box);
+            if (tooLarge) *trouble = symbol.append(" dots > ").append(box);
+          }
           if (fed.Seen.size() < kMaxRemembered) fed.Seen.emplace(value, trouble);
           fed.Prepared = true;
           fed.LastValue = value;

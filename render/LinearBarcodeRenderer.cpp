@@ -169,13 +169,8 @@ void LinearBarcodeRenderer::RenderTo(gdi::Canvas& canvas, const gdi::RECT& rect)
     PaintError(canvas, area);
     return;
   }
-  m_errorMessage.clear();
-  const int64_t width = BarElementsWidth(
-      m_elements, ComputeBarModules(m_barWidthMils, Resolution(canvas), m_barToSpaceRatio));
-  const int64_t room = int64_t{area.right} - area.left;
-  if (width > room) {
-    m_errorMessage = "Штрихкод не помещается в поле: " + std::to_string(width) +
-                     " точек при ширине " + std::to_string(std::max<int64_t>(room, 0));
+  m_errorMessage = TroubleIn(Resolution(canvas), int64_t{area.right} - area.left);
+  if (!m_errorMessage.empty()) {
     PaintError(canvas, area);
     return;
   }
@@ -185,6 +180,16 @@ void LinearBarcodeRenderer::RenderTo(gdi::Canvas& canvas, const gdi::RECT& rect)
     // Nothing of the symbol is painted before the last step that can fail.
     PaintError(canvas, area);
   }
+}
+
+std::string LinearBarcodeRenderer::TroubleIn(int32_t dpi, int64_t width) const {
+  if (m_errorFlag) return m_errorMessage;
+  const int64_t bars = BarElementsWidth(
+      m_elements,
+      ComputeBarModules(m_barWidthMils, m_resolution != 0 ? m_resolution : dpi, m_barToSpaceRatio));
+  if (bars <= width) return std::string();
+  return "Штрихкод не помещается в поле: " + std::to_string(bars) + " точек при ширине " +
+         std::to_string(std::max<int64_t>(width, 0));
 }
 
 void LinearBarcodeRenderer::PaintSymbol(gdi::Canvas& canvas, const gdi::RECT& area) const {

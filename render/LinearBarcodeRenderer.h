@@ -104,6 +104,11 @@ class LinearBarcodeRenderer {
   // or painting failed. The canvas's pen, brush, font, text colour and
   // background mode are restored afterwards. Never throws for bad data.
   void RenderTo(gdi::Canvas& canvas, const gdi::RECT& rect);
+  // What ErrorMessage() says after RenderTo into a rectangle width dots wide
+  // at dpi (the stored resolution when non-zero), found without painting:
+  // the failed encode's message, or that the bars are wider than the
+  // rectangle; empty when the symbol would show.
+  std::string TroubleIn(int32_t dpi, int64_t width) const;
 
  private:
   void PaintSymbol(gdi::Canvas& canvas, const gdi::RECT& area) const;

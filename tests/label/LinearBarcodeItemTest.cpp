@@ -66,6 +66,8 @@ TEST(LinearBarcodeItem, RefusedDataAndTooWideSymbolsShowTheErrorWithTheReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     Placed placed(203, c.type, c.value, c.widthMm);
+    // The job's check finds the same reason without painting.
+    EXPECT_EQ(placed.barcode.PredictErrorMessage(), c.reason);
     const QImage grey = placed.Grey();
     EXPECT_EQ(placed.barcode.ErrorMessage(), c.reason);
     EXPECT_EQ(Decode(grey, Reader::Zxing, c.symbology), "<unread>");
@@ -87,16 +89,27 @@ TEST(LinearBarcodeItem, MendedDataOrAWiderBoxBringsTheSymbolBack) {
   placed.barcode.SetValue("5901234123457");
   placed.barcode.SetWidth(20);
   placed.painted.label.EndUpdate(false);
+  EXPECT_EQ(placed.barcode.PredictErrorMessage(),
+            "Штрихкод не помещается в поле: 190 точек при ширине 160");
   placed.barcode.Prepare();
   EXPECT_EQ(placed.barcode.ErrorMessage(),
             "Штрихкод не помещается в поле: 190 точек при ширине 160");
   placed.painted.label.BeginUpdate();
   placed.barcode.SetWidth(24);  // 192 dots
   placed.painted.label.EndUpdate(false);
+  EXPECT_EQ(placed.barcode.PredictErrorMessage(), "");
   placed.barcode.Prepare();
   EXPECT_EQ(placed.barcode.ErrorMessage(), "");
 
-  Placed fitting(203, bcEAN_13, "5901234123457", 24);
+  // A prediction for other data does not stand in for painting it: the
+  // symbol painted next is that data's.
+  Placed fitting(203, bcEAN_13, "4006381333931", 24);
+  fitting.Grey();
+  fitting.painted.NewPage();
+  fitting.painted.label.BeginUpdate();
+  fitting.barcode.SetValue("5901234123457");
+  fitting.painted.label.EndUpdate(false);
+  EXPECT_EQ(fitting.barcode.PredictErrorMessage(), "");
   EXPECT_TRUE(ScansAs(fitting.Grey(), Reader::Both, S::Ean13, "5901234123457"));
   EXPECT_EQ(fitting.barcode.ErrorMessage(), "");
 }
