@@ -8,8 +8,7 @@ HostGuiApplication::HostGuiApplication() {
   if (QCoreApplication::instance() != nullptr) return;
   // The application keeps argc and argv for its life and takes the options
   // it knows out of them, so they are filled afresh for every application
-  // a run makes (a print makes one to ask the printer's resolution and one
-  // for the check).
+  // a run makes.
   static char program[] = "labelhost";
   static char platformOption[] = "-platform";
   static char offscreen[] = "offscreen";

@@ -13,6 +13,7 @@
 #include "host/FileText.h"
 #include "host/HostCommands.h"
 #include "host/HostError.h"
+#include "host/HostGuiApplication.h"
 #include "host/HostMessages.h"
 #include "host/JobLayout.h"
 #include "host/ValueArrays.h"
@@ -383,8 +384,15 @@ int RunPrint(const HostOptions& options, const PrintArgs& args) {
   check.Tables = &tables;
   check.Sets = args.Sets;
   check.PluginPath = host.Path();
-  check.Dpi = PrinterDpi(printerName ? *printerName : DeviceParam(host, "PrinterName"));
-  const CheckReport report = CheckJob(check, std::cerr, false);
+  const std::string checkPrinter = printerName ? *printerName : DeviceParam(host, "PrinterName");
+  CheckReport report;
+  {
+    // One application for both: each new one sets Qt's platform and
+    // fontconfig up afresh. It goes before the plug-in makes its own.
+    const HostGuiApplication app;
+    check.Dpi = PrinterDpi(checkPrinter);
+    report = CheckJob(check, std::cerr, false);
+  }
   if (report.Errors > 0) {
     if (!args.Force) {
       Report(Say(HostMessage::PrintStopped, report.Errors));
