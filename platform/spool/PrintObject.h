@@ -12,6 +12,11 @@
 // paper is A4 (code 9), 300 dpi for the PDF printer and 203 for the raster
 // printer.
 //
+// CUPS is asked only for what a call needs: the list when a caller wants
+// all printers or an index, a printer chosen by name by that name alone,
+// and nothing for a built-in printer chosen by name (with many queues, or
+// network printers, the list takes far longer than one queue).
+//
 // Paper codes are the platform's paper numbers (QPageSize::windowsId():
 // 1 Letter, 9 A4, 11 A5, ...; 256 for a custom size). Millimetre sizes are
 // in portrait orientation.
@@ -122,23 +127,32 @@ class PrintObject {
 
   // ---- printers -----------------------------------------------------------
   // Names of the installed printers: CUPS queues, then the two built-ins.
+  // Read from CUPS on first need, and again after RefreshPrinters; a
+  // scheduler that does not answer leaves the built-ins alone in it.
   virtual const std::vector<std::string>& Printers() const = 0;
-  // Asks CUPS again (the selection follows its printer by name, or falls to
-  // index 0 when it is gone: a caller that printed on the selection checks
-  // PrinterName() afterwards). Throws SchedulerSilent, keeping the list it
-  // had, when the scheduler does not answer within the limit.
+  // Asks CUPS again: the list is read afresh on its next use, and a
+  // selected queue is looked up again (the selection follows it, or falls
+  // to index 0 when it is gone: a caller that printed on the selection
+  // checks PrinterName() afterwards). Throws SchedulerSilent, keeping all
+  // it had, when the scheduler does not answer within the limit while a
+  // queue is looked up; a selected built-in printer needs no scheduler.
   virtual void RefreshPrinters() = 0;
   // Position of a name in Printers(), compared case-insensitively; -1.
   virtual int32_t IndexOfPrinter(std::string_view name) const = 0;
+  // The selection's place in Printers(); -1 when the selected queue has
+  // gone from the list since it was chosen (until RefreshPrinters).
   virtual int32_t PrinterIndex() const = 0;
   // Selects printer index (0 when out of range) and resets its device mode.
   virtual void SetPrinterIndex(int32_t index) = 0;
   // Selects by name; a built-in name may carry options ("labelplu PDF;
-  // file=/tmp/a.pdf; paper=58x40; dpi=300"). A name not in the list reads
-  // the list again. An empty name selects index 0, the first printer (the
-  // first CUPS queue, or the PDF printer when there is none). A name still
-  // unknown throws PrinterNotFound and a silent scheduler SchedulerSilent;
-  // the selection then stays as it was. Returns the index selected.
+  // file=/tmp/a.pdf; paper=58x40; dpi=300"). Any other name is looked up in
+  // CUPS by that name (compared case-insensitively; the selection takes
+  // CUPS's spelling). An empty name selects index 0, the first printer of
+  // the list read afresh (the first CUPS queue, or the PDF printer when
+  // there is none). An unknown name throws PrinterNotFound and a silent
+  // scheduler SchedulerSilent; the selection then stays as it was. Returns
+  // the index selected when the list has been read, else -1 (PrinterIndex()
+  // reads it).
   virtual int32_t SelectPrinterByName(std::string_view name) = 0;
   virtual std::string PrinterName() const = 0;  // of the selected printer
   virtual bool IsBuiltin(int32_t index) const = 0;

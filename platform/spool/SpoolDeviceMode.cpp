@@ -20,11 +20,20 @@ PaperInfo PaperOf(const QPageSize& size) {
   return PaperInfo{size.name().toStdString(), CodeOf(size), mm.width(), mm.height()};
 }
 
+// A printer name (options after ';' ignored, spaces trimmed) against a
+// queue's, compared as CUPS compares them.
+bool SameQueueName(std::string_view name, const std::string& queue) {
+  const std::string_view bare = name.substr(0, name.find(';'));
+  return QString::fromUtf8(bare.data(), static_cast<qsizetype>(bare.size()))
+             .trimmed()
+             .compare(QString::fromStdString(queue), Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace
 
-PageSettings SpoolPrintObject::DefaultMode(int32_t index) const {
+PageSettings SpoolPrintObject::DefaultMode() const {
   PageSettings mode;
-  const int32_t slot = BuiltinSlot(index);
+  const int32_t slot = m_slot;
   if (slot >= 0) {
     const BuiltinOptions& options = m_builtinOptions[static_cast<size_t>(slot)];
     if (options.PaperWidthMm > 0 && options.PaperHeightMm > 0) {
@@ -40,7 +49,7 @@ PageSettings SpoolPrintObject::DefaultMode(int32_t index) const {
     mode.ResolutionX = mode.ResolutionY = dpi;
     return mode;
   }
-  const QPrinterInfo& queue = m_queues.at(static_cast<size_t>(index));
+  const QPrinterInfo& queue = m_queue;
   const QPageSize size = queue.defaultPageSize();
   mode.PaperCode = CodeOf(size);
   if (mode.PaperCode == kCustomPaperCode) {
@@ -55,12 +64,19 @@ PageSettings SpoolPrintObject::DefaultMode(int32_t index) const {
 }
 
 void SpoolPrintObject::ResetDeviceMode() {
-  m_mode = DefaultMode(m_index);
+  EnsureSelection();
+  m_mode = DefaultMode();
   m_caps.reset();
+}
+
+PageSettings SpoolPrintObject::DeviceMode() const {
+  EnsureSelection();
+  return m_mode;
 }
 
 void SpoolPrintObject::SetDeviceMode(const PageSettings& mode) {
   RequireNotPrinting("change the device mode");
+  EnsureSelection();
   const auto bad = [&](const std::string& what) {
     throw SpoolError("printer \"" + PrinterName() + "\": " + what);
   };
@@ -87,8 +103,8 @@ PageSetup SpoolPrintObject::SetupOf(const PageSettings& mode) const {
   if (mode.PaperWidthMm > 0 && mode.PaperHeightMm > 0) {
     const QSizeF mm(mode.PaperWidthMm, mode.PaperHeightMm);
     // A queue's own size of those dimensions keeps its name (the PPD's key).
-    if (BuiltinSlot(m_index) < 0) {
-      for (const QPageSize& s : m_queues.at(static_cast<size_t>(m_index)).supportedPageSizes()) {
+    if (m_slot < 0) {
+      for (const QPageSize& s : m_queue.supportedPageSizes()) {
         const QSizeF q = s.size(QPageSize::Millimeter);
         if (std::abs(q.width() - mm.width()) < 0.5 && std::abs(q.height() - mm.height()) < 0.5) {
           size = s;
@@ -115,11 +131,20 @@ PageSetup SpoolPrintObject::SetupOf(const PageSettings& mode) const {
 
 std::vector<PaperInfo> SpoolPrintObject::Papers(std::string_view printerName) const {
   std::vector<PaperInfo> papers;
-  const int32_t index = IndexOfPrinter(printerName);
-  if (index < 0) return papers;
-  const int32_t slot = BuiltinSlot(index);
+  EnsureSelection();
+  const int32_t slot = BuiltinSlotOfName(printerName);
+  const bool selected =
+      slot >= 0 ? slot == m_slot : m_slot < 0 && SameQueueName(printerName, m_name);
   if (slot < 0) {
-    for (const QPageSize& size : m_queues.at(static_cast<size_t>(index)).supportedPageSizes()) {
+    // The selected queue as it was looked up; another one is asked for.
+    std::optional<QPrinterInfo> other;
+    try {
+      if (!selected) other = FindQueue(printerName);
+    } catch (const SchedulerSilent&) {
+      return papers;
+    }
+    if (!selected && !other) return papers;
+    for (const QPageSize& size : (selected ? m_queue : *other).supportedPageSizes()) {
       papers.push_back(PaperOf(size));
     }
     return papers;
@@ -135,7 +160,7 @@ std::vector<PaperInfo> SpoolPrintObject::Papers(std::string_view printerName) co
   const BuiltinOptions& options = m_builtinOptions[static_cast<size_t>(slot)];
   double w = options.PaperWidthMm;
   double h = options.PaperHeightMm;
-  if (index == m_index && m_mode.PaperWidthMm > 0 && m_mode.PaperHeightMm > 0) {
+  if (selected && m_mode.PaperWidthMm > 0 && m_mode.PaperHeightMm > 0) {
     w = m_mode.PaperWidthMm;
     h = m_mode.PaperHeightMm;
   }
@@ -149,15 +174,16 @@ int32_t SpoolPrintObject::GetDeviceCaps(int32_t index) const {
     if (canvas != nullptr) return CapsOfCanvas(*canvas).Get(index);
   }
   if (!m_caps) {
+    EnsureSelection();
     const PageSetup setup = SetupOf(m_mode);
-    const int32_t slot = BuiltinSlot(m_index);
+    const int32_t slot = m_slot;
     if (slot == 0) {
       m_caps = PdfJob::Caps(setup);
     } else if (slot == 1) {
       m_caps = CapsOfRaster(setup);
     } else {
       RequireAnsweringScheduler();
-      QPrinter printer(m_queues.at(static_cast<size_t>(m_index)), QPrinter::HighResolution);
+      QPrinter printer(m_queue, QPrinter::HighResolution);
       ConfigureQueuePrinter(printer, setup);
       m_caps = CapsOfDevice(printer, PageSetup{printer.pageLayout(), setup.DpiX, setup.DpiY});
     }
@@ -166,7 +192,8 @@ int32_t SpoolPrintObject::GetDeviceCaps(int32_t index) const {
 }
 
 bool SpoolPrintObject::SupportsCopies() const {
-  return !IsBuiltin(m_index);
+  EnsureSelection();
+  return m_slot < 0;
 }
 
 }  // namespace labelplu::spool

@@ -4,33 +4,36 @@
 #include <QFileInfo>
 #include <QPrinter>
 
+#include <cups/cups.h>
+
 #include "platform/spool/BuiltinOutput.h"
 #include "platform/spool/CupsScheduler.h"
 
 namespace labelplu::spool {
 namespace {
 
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 bool SameName(std::string_view a, std::string_view b) {
-  return QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()))
-             .compare(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())),
-                      Qt::CaseInsensitive) == 0;
+  return FromUtf8(a).compare(FromUtf8(b), Qt::CaseInsensitive) == 0;
+}
+
+// A printer name without its options, trimmed.
+QString BareName(std::string_view name) {
+  return FromUtf8(name.substr(0, name.find(';'))).trimmed();
 }
 
 bool Exists(const std::string& path) {
   return QFileInfo::exists(QString::fromStdString(path));
 }
 
+constexpr std::array<const char*, 2> kBuiltinNames = {kPdfPrinterName, kRasterPrinterName};
+
 }  // namespace
 
-SpoolPrintObject::SpoolPrintObject() {
-  try {
-    RefreshPrinters();
-  } catch (const SchedulerSilent&) {
-    // The built-in printers only, until the scheduler answers again.
-    m_printers = {kPdfPrinterName, kRasterPrinterName};
-  }
-  SetPrinterIndex(0);
-}
+SpoolPrintObject::SpoolPrintObject() = default;
 
 SpoolPrintObject::~SpoolPrintObject() {
   Abort();
@@ -38,39 +41,87 @@ SpoolPrintObject::~SpoolPrintObject() {
 
 // ---- printers -------------------------------------------------------------
 
-void SpoolPrintObject::RefreshPrinters() {
-  const std::string selected = m_printers.empty() ? std::string() : PrinterName();
+void SpoolPrintObject::ReadList() {
   // Qt asks CUPS on a connection that would wait for ever.
   RequireAnsweringScheduler();
-  const QList<QPrinterInfo> queues = QPrinterInfo::availablePrinters();
-  m_queues.assign(queues.begin(), queues.end());
+  const QStringList queues = QPrinterInfo::availablePrinterNames();
   m_printers.clear();
-  for (const QPrinterInfo& queue : m_queues)
-    m_printers.push_back(queue.printerName().toStdString());
-  m_printers.emplace_back(kPdfPrinterName);
-  m_printers.emplace_back(kRasterPrinterName);
-  m_caps.reset();
-  if (selected.empty()) return;
-  const int32_t index = IndexOfPrinter(selected);
-  if (index >= 0) {
-    m_index = index;
-  } else if (Printing()) {
-    m_index = 0;  // the open document keeps its own printer; its mode resets after it
-  } else {
-    SetPrinterIndex(0);
+  for (const QString& queue : queues) m_printers.push_back(queue.toStdString());
+  m_queueCount = m_printers.size();
+  for (const char* name : kBuiltinNames) m_printers.emplace_back(name);
+  m_listed = true;
+  m_index = -1;
+  if (!m_chosen) return;
+  if (m_slot >= 0) {
+    m_index = static_cast<int32_t>(m_queueCount) + m_slot;
+    return;
+  }
+  for (size_t i = 0; i < m_queueCount; ++i) {
+    if (SameName(m_printers[i], m_name)) m_index = static_cast<int32_t>(i);
   }
 }
 
+void SpoolPrintObject::EnsureList() const {
+  if (m_listed) return;
+  SpoolPrintObject& self = Self();
+  try {
+    self.ReadList();
+  } catch (const SchedulerSilent&) {
+    // The built-in printers only, until the scheduler answers again.
+    self.m_printers.assign(kBuiltinNames.begin(), kBuiltinNames.end());
+    self.m_queueCount = 0;
+    self.m_listed = true;
+    self.m_index = m_chosen && m_slot >= 0 ? m_slot : -1;
+  }
+}
+
+void SpoolPrintObject::EnsureSelection() const {
+  if (m_chosen) return;
+  EnsureList();
+  Self().SelectListed(0);
+}
+
+const std::vector<std::string>& SpoolPrintObject::Printers() const {
+  EnsureList();
+  return m_printers;
+}
+
+void SpoolPrintObject::RefreshPrinters() {
+  m_caps.reset();
+  if (!m_chosen || m_slot >= 0) {
+    // Nothing of CUPS is held: the list is read afresh when it is needed.
+    m_listed = false;
+    m_index = -1;
+    return;
+  }
+  // Throws SchedulerSilent keeping all there is.
+  const std::optional<QPrinterInfo> queue = FindQueue(m_name);
+  m_listed = false;
+  m_index = -1;
+  if (queue) {
+    m_queue = *queue;
+    return;
+  }
+  ReadList();
+  // An open document keeps its own printer; its mode resets after it.
+  SelectListed(0, Printing());
+}
+
 int32_t SpoolPrintObject::IndexOfPrinter(std::string_view name) const {
-  const std::string_view bare = name.substr(0, name.find(';'));
-  const QString wanted =
-      QString::fromUtf8(bare.data(), static_cast<qsizetype>(bare.size())).trimmed();
+  EnsureList();
+  const QString wanted = BareName(name);
   for (size_t i = 0; i < m_printers.size(); ++i) {
     if (QString::fromStdString(m_printers[i]).compare(wanted, Qt::CaseInsensitive) == 0) {
       return static_cast<int32_t>(i);
     }
   }
   return -1;
+}
+
+int32_t SpoolPrintObject::PrinterIndex() const {
+  EnsureSelection();
+  EnsureList();
+  return m_index;
 }
 
 void SpoolPrintObject::RequireNotPrinting(const char* what) const {
@@ -80,48 +131,127 @@ void SpoolPrintObject::RequireNotPrinting(const char* what) const {
   }
 }
 
+void SpoolPrintObject::SelectListed(int32_t index, bool keepMode) {
+  if (index < 0 || static_cast<size_t>(index) >= m_printers.size()) index = 0;
+  const int32_t slot = BuiltinSlot(index);
+  QPrinterInfo queue;
+  if (slot < 0) {
+    RequireAnsweringScheduler();
+    queue =
+        QPrinterInfo::printerInfo(QString::fromStdString(m_printers[static_cast<size_t>(index)]));
+  }
+  m_chosen = true;
+  m_slot = slot;
+  m_queue = queue;
+  m_name = m_printers[static_cast<size_t>(index)];
+  m_index = index;
+  m_caps.reset();
+  if (!keepMode) ResetDeviceMode();
+}
+
+void SpoolPrintObject::SelectBuiltin(int32_t slot) {
+  m_chosen = true;
+  m_slot = slot;
+  m_queue = QPrinterInfo();
+  m_name = kBuiltinNames.at(static_cast<size_t>(slot));
+  m_index = m_listed ? static_cast<int32_t>(m_queueCount) + slot : -1;
+  ResetDeviceMode();
+}
+
+void SpoolPrintObject::SelectQueue(const QPrinterInfo& queue) {
+  m_chosen = true;
+  m_slot = -1;
+  m_queue = queue;
+  m_name = queue.printerName().toStdString();
+  m_index = -1;
+  for (size_t i = 0; m_listed && i < m_queueCount; ++i) {
+    if (SameName(m_printers[i], m_name)) m_index = static_cast<int32_t>(i);
+  }
+  ResetDeviceMode();
+}
+
+std::optional<QPrinterInfo> SpoolPrintObject::FindQueue(std::string_view name) const {
+  const std::string text = BareName(name).toStdString();
+  if (text.empty()) return std::nullopt;
+  RequireAnsweringScheduler();
+  // CUPS's own spelling, as its list has it: "queue" or "queue/instance".
+  const size_t slash = text.find('/');
+  const std::string queueName = text.substr(0, slash);
+  const std::string instance = slash == std::string::npos ? std::string() : text.substr(slash + 1);
+  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queueName.c_str(),
+                                       instance.empty() ? nullptr : instance.c_str());
+  if (dest == nullptr) return std::nullopt;
+  QString spelled = QString::fromLocal8Bit(dest->name);
+  if (dest->instance != nullptr)
+    spelled += QLatin1Char('/') + QString::fromLocal8Bit(dest->instance);
+  cupsFreeDests(1, dest);
+  QPrinterInfo queue = QPrinterInfo::printerInfo(spelled);
+  if (queue.isNull()) return std::nullopt;
+  return queue;
+}
+
 void SpoolPrintObject::SetPrinterIndex(int32_t index) {
   RequireNotPrinting("change the printer");
-  m_index = index >= 0 && static_cast<size_t>(index) < m_printers.size() ? index : 0;
-  ResetDeviceMode();
+  EnsureList();
+  SelectListed(index);
 }
 
 int32_t SpoolPrintObject::SelectPrinterByName(std::string_view name) {
   RequireNotPrinting("change the printer");
   const ParsedPrinterName parsed = ParsePrinterName(name);
-  int32_t index = IndexOfPrinter(parsed.Name);
-  // A queue added (or re-created) since the list was read would otherwise
-  // lose its jobs to the first printer.
-  if (index < 0) {
-    RefreshPrinters();
-    index = IndexOfPrinter(parsed.Name);
+  const int32_t slot = BuiltinSlotOfName(parsed.Name);
+  if (slot >= 0) {
+    if (parsed.Options) m_builtinOptions[static_cast<size_t>(slot)] = *parsed.Options;
+    SelectBuiltin(slot);
+    return m_index;
   }
+  if (parsed.Name.empty()) {
+    // The first printer of the list as it is now.
+    ReadList();
+    const int32_t first = BuiltinSlot(0);
+    if (parsed.Options && first >= 0)
+      m_builtinOptions[static_cast<size_t>(first)] = *parsed.Options;
+    SelectListed(0);
+    return m_index;
+  }
+  const std::optional<QPrinterInfo> queue = FindQueue(parsed.Name);
   // Another printer in its place would print the labels where nobody
   // expects them, and report success.
-  if (index < 0 && !parsed.Name.empty()) throw PrinterNotFound(parsed.Name, m_printers);
-  if (index < 0) index = 0;
-  if (parsed.Options && IsBuiltin(index))
-    m_builtinOptions[static_cast<size_t>(BuiltinSlot(index))] = *parsed.Options;
-  SetPrinterIndex(index);
+  if (!queue) {
+    ReadList();
+    throw PrinterNotFound(parsed.Name, m_printers);
+  }
+  SelectQueue(*queue);
   return m_index;
 }
 
 std::string SpoolPrintObject::PrinterName() const {
-  return m_printers.at(static_cast<size_t>(m_index));
+  EnsureSelection();
+  return m_name;
+}
+
+int32_t SpoolPrintObject::BuiltinSlotOfName(std::string_view name) {
+  const QString bare = BareName(name);
+  for (size_t i = 0; i < kBuiltinNames.size(); ++i) {
+    if (bare.compare(QLatin1String(kBuiltinNames[i]), Qt::CaseInsensitive) == 0)
+      return static_cast<int32_t>(i);
+  }
+  return -1;
 }
 
 int32_t SpoolPrintObject::BuiltinSlot(int32_t index) const {
-  const int64_t slot = static_cast<int64_t>(index) - static_cast<int64_t>(QueueCount());
+  const int64_t slot = static_cast<int64_t>(index) - static_cast<int64_t>(m_queueCount);
   return slot >= 0 && slot < static_cast<int64_t>(kBuiltinCount) ? static_cast<int32_t>(slot) : -1;
 }
 
 bool SpoolPrintObject::IsBuiltin(int32_t index) const {
+  EnsureList();
   return BuiltinSlot(index) >= 0;
 }
 
 void SpoolPrintObject::SetBuiltinOptions(std::string_view printerName,
                                          const BuiltinOptions& options) {
-  const int32_t slot = BuiltinSlot(IndexOfPrinter(printerName));
+  const int32_t slot = BuiltinSlotOfName(printerName);
   if (slot < 0) {
     throw SpoolError("\"" + std::string(printerName) + "\" is not a built-in printer");
   }
@@ -137,7 +267,7 @@ void SpoolPrintObject::SetBuiltinOptions(std::string_view printerName,
                      std::to_string(options.Dpi) + " is outside 1..4800 dpi");
   }
   m_builtinOptions[static_cast<size_t>(slot)] = options;
-  if (BuiltinSlot(m_index) == slot && !Printing()) ResetDeviceMode();
+  if (m_chosen && m_slot == slot && !Printing()) ResetDeviceMode();
 }
 
 // ---- documents ------------------------------------------------------------
@@ -203,8 +333,9 @@ void SpoolPrintObject::BeginDoc() {
     m_pdfJob.reset();
     FinishRasterJob();
   }
+  EnsureSelection();
   const PageSetup setup = SetupOf(m_mode);
-  switch (BuiltinSlot(m_index)) {
+  switch (m_slot) {
     case 0: {
       if (!m_pdfJob) m_pdfJob = std::make_unique<PdfJob>(kPdfPrinterName, PdfPath(), m_title);
       try {
@@ -224,8 +355,7 @@ void SpoolPrintObject::BeginDoc() {
     }
     default:
       RequireAnsweringScheduler();
-      m_cupsDocument = std::make_unique<CupsDocument>(m_queues.at(static_cast<size_t>(m_index)),
-                                                      setup, m_title, m_copies);
+      m_cupsDocument = std::make_unique<CupsDocument>(m_queue, setup, m_title, m_copies);
       m_open = OpenKind::Cups;
       break;
   }

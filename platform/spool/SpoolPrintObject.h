@@ -22,14 +22,16 @@ namespace labelplu::spool {
 
 class SpoolPrintObject final : public PrintObject {
  public:
-  // Reads the printer list and selects index 0.
+  // Asks CUPS nothing yet: the printer list is read when something needs
+  // all printers or an index, and a printer chosen by name is looked up by
+  // that name alone. Until a printer is chosen, index 0 counts as selected.
   SpoolPrintObject();
   ~SpoolPrintObject() override;
 
-  const std::vector<std::string>& Printers() const override { return m_printers; }
+  const std::vector<std::string>& Printers() const override;
   void RefreshPrinters() override;
   int32_t IndexOfPrinter(std::string_view name) const override;
-  int32_t PrinterIndex() const override { return m_index; }
+  int32_t PrinterIndex() const override;
   void SetPrinterIndex(int32_t index) override;
   int32_t SelectPrinterByName(std::string_view name) override;
   std::string PrinterName() const override;
@@ -37,7 +39,7 @@ class SpoolPrintObject final : public PrintObject {
   void SetBuiltinOptions(std::string_view printerName, const BuiltinOptions& options) override;
 
   void ResetDeviceMode() override;
-  PageSettings DeviceMode() const override { return m_mode; }
+  PageSettings DeviceMode() const override;
   void SetDeviceMode(const PageSettings& mode) override;
   std::vector<PaperInfo> Papers(std::string_view printerName) const override;
   int32_t GetDeviceCaps(int32_t index) const override;
@@ -61,10 +63,28 @@ class SpoolPrintObject final : public PrintObject {
   enum class OpenKind { None, Cups, Pdf, Raster };
   static constexpr size_t kBuiltinCount = 2;
 
-  size_t QueueCount() const { return m_queues.size(); }
-  // Index of a built-in printer in m_builtinOptions, or -1.
+  // The lazily read parts (the list, the first printer as the selection)
+  // are filled in by const readers too.
+  SpoolPrintObject& Self() const { return const_cast<SpoolPrintObject&>(*this); }
+  // Reads the list unless it is read already; a silent scheduler leaves
+  // the built-in printers alone in it.
+  void EnsureList() const;
+  // Reads the list now (throws SchedulerSilent).
+  void ReadList();
+  // Selects index 0 when nothing was chosen yet.
+  void EnsureSelection() const;
+  // Selects an entry of the list, resetting its device mode unless keepMode.
+  void SelectListed(int32_t index, bool keepMode = false);
+  void SelectBuiltin(int32_t slot);
+  void SelectQueue(const QPrinterInfo& queue);
+  // The queue of that name (CUPS compares names case-insensitively), as
+  // CUPS spells it, or nullopt when there is none; asks CUPS for it alone.
+  std::optional<QPrinterInfo> FindQueue(std::string_view name) const;
+  // Built-in slot of a name (options ignored), or -1.
+  static int32_t BuiltinSlotOfName(std::string_view name);
+  // Built-in slot of a list index, or -1 (the list must be read).
   int32_t BuiltinSlot(int32_t index) const;
-  PageSettings DefaultMode(int32_t index) const;
+  PageSettings DefaultMode() const;
   PageSetup SetupOf(const PageSettings& mode) const;
   void RequireNotPrinting(const char* what) const;
   void FinishPdfJob();
@@ -72,9 +92,19 @@ class SpoolPrintObject final : public PrintObject {
   std::string PdfPath() const;
   std::string RasterBase() const;
 
-  std::vector<QPrinterInfo> m_queues;
+  // The list: CUPS queue names in CUPS's order, then the built-ins; valid
+  // while m_listed.
+  bool m_listed = false;
   std::vector<std::string> m_printers;
-  int32_t m_index = 0;
+  size_t m_queueCount = 0;
+  // The selection: a built-in slot, or a queue (m_slot < 0) with its
+  // details; m_index is its place in the list (-1 when the list is not
+  // read, or no longer holds the queue).
+  bool m_chosen = false;
+  int32_t m_slot = 0;
+  QPrinterInfo m_queue;
+  std::string m_name;
+  int32_t m_index = -1;
   std::array<BuiltinOptions, kBuiltinCount> m_builtinOptions;
   PageSettings m_mode;
   mutable std::optional<DeviceCaps> m_caps;  // of the selected printer, not printing

@@ -5,10 +5,16 @@
 
 #include <QPrinterInfo>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/gdi/Canvas.h"
+#include "platform/spool/CupsScheduler.h"
 #include "platform/spool/SpoolPrintObject.h"
 #include "tests/platform/spool/SpoolTestSupport.h"
 #include "tests/support/PrivateCups.h"
@@ -39,7 +45,8 @@ TEST(CupsPrinter, QueueIsListedWithItsPapersAndPrintsAJobWithTitleAndCopies) {
   EXPECT_EQ(papers[1].Code, 9);
 
   // The PPD's defaults: the label paper, 203 dpi, 4 pt unprintable margins.
-  EXPECT_EQ(po.SelectPrinterByName("lp-labels"), 0);
+  po.SelectPrinterByName("lp-labels");
+  EXPECT_EQ(po.PrinterIndex(), 0);
   const PageSettings mode = po.DeviceMode();
   EXPECT_EQ(mode.PaperCode, 256);
   EXPECT_NEAR(mode.PaperWidthMm, 57.86, 0.01);
@@ -91,7 +98,8 @@ TEST(CupsPrinter, AnAbortedDocumentNeverReachesTheQueueAndARefusalIsAnError) {
   spooltest::EnsureGuiApp();
   test::PrivateCups cups("lp-abort");
   SpoolPrintObject po;
-  ASSERT_EQ(po.SelectPrinterByName("lp-abort"), 0);
+  po.SelectPrinterByName("lp-abort");
+  ASSERT_EQ(po.PrinterIndex(), 0);
   po.BeginDoc();
   po.Canvas()->Rectangle(0, 0, 100, 100);
   po.Abort();
@@ -120,6 +128,104 @@ TEST(CupsPrinter, AnAbortedDocumentNeverReachesTheQueueAndARefusalIsAnError) {
   }
   EXPECT_FALSE(po.Printing());
   EXPECT_EQ(cups.ReadLog("page_log").find("refused"), std::string::npos);
+}
+
+// The cupsd this process started (a child named cupsd), or -1.
+pid_t ChildCupsd() {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string pid, comm, state;
+    pid_t parent = 0;
+    if (stat >> pid >> comm >> state >> parent && comm == "(cupsd)" && parent == getpid())
+      return static_cast<pid_t>(std::stol(pid));
+  }
+  return -1;
+}
+
+// A printer chosen by name is looked up by that name; the list is read only
+// for what needs all printers, and is then complete and current.
+TEST(CupsPrinter, NamedPrintersAreLookedUpAloneAndTheListStaysComplete) {
+  LP_SKIP_WITHOUT_PRIVATE_CUPS();
+  spooltest::EnsureGuiApp();
+  test::PrivateCups cups("lp-first");
+  const std::string ppd = cups.Directory() + "/test.ppd";
+  cups.AddQueue("lp-second", ppd);
+
+  SpoolPrintObject po;
+  // Any spelling finds the queue; the selection takes CUPS's.
+  po.SelectPrinterByName("LP-Second; verify=1");
+  EXPECT_EQ(po.PrinterName(), "lp-second");
+  EXPECT_FALSE(po.IsBuiltin(po.PrinterIndex()));
+  EXPECT_EQ(po.DeviceMode().ResolutionX, 203);
+  const std::vector<std::string> all = {"lp-first", "lp-second", kPdfPrinterName,
+                                        kRasterPrinterName};
+  EXPECT_EQ(po.Printers(), all);
+  EXPECT_EQ(po.PrinterIndex(), 1);
+  EXPECT_EQ(po.Papers("lp-first").size(), 2u);  // another queue than the selected one
+
+  // A queue added since the list was read is found by its name, and the
+  // list read after a refresh holds it.
+  cups.AddQueue("lp-third", ppd);
+  po.SelectPrinterByName("lp-third");
+  EXPECT_EQ(po.PrinterName(), "lp-third");
+  po.RefreshPrinters();
+  EXPECT_EQ(po.Printers().size(), 5u);
+  EXPECT_EQ(po.PrinterIndex(), 2);
+
+  // A deleted queue: refused by name with the printers there are; when it
+  // was the selection, a refresh falls to the first printer.
+  ASSERT_EQ(cups.RunCommand("lpadmin -x lp-third"), 0);
+  try {
+    SpoolPrintObject fresh;
+    fresh.SelectPrinterByName("lp-third");
+    ADD_FAILURE() << "a deleted queue was selected";
+  } catch (const PrinterNotFound& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "printer \"lp-third\" is not installed; the printers are \"lp-first\", "
+              "\"lp-second\", \"labelplu PDF\", \"labelplu Raster\"");
+  }
+  po.RefreshPrinters();
+  EXPECT_EQ(po.PrinterName(), "lp-first");
+  EXPECT_EQ(po.PrinterIndex(), 0);
+
+  // An empty name means the first printer of the list as it is now.
+  po.SelectPrinterByName(kRasterPrinterName);
+  ASSERT_EQ(cups.RunCommand("lpadmin -x lp-first"), 0);
+  po.SelectPrinterByName("");
+  EXPECT_EQ(po.PrinterName(), "lp-second");
+}
+
+// A built-in printer chosen by name needs no scheduler: with cupsd frozen
+// the PDF printer still prints, while a queue's look-up ends with the
+// scheduler's silence after the (shortened) limit.
+TEST(CupsPrinter, BuiltinPrinterChosenByNamePrintsWhileTheSchedulerIsSilent) {
+  LP_SKIP_WITHOUT_PRIVATE_CUPS();
+  spooltest::EnsureGuiApp();
+  test::PrivateCups cups("lp-frozen");
+  const pid_t cupsd = ChildCupsd();
+  ASSERT_GT(cupsd, 0);
+  setenv(kSchedulerLimitVariable, "1", 1);
+  const std::string pdf = cups.Directory() + "/out/frozen.pdf";
+  ASSERT_EQ(kill(cupsd, SIGSTOP), 0);
+  bool silent = false;
+  {
+    SpoolPrintObject po;
+    po.SelectPrinterByName(std::string(kPdfPrinterName) + "; file=" + pdf + "; paper=58x40");
+    po.RefreshPrinters();  // what a job does before it starts
+    po.BeginDoc();
+    po.Canvas()->Rectangle(0, 0, 100, 100);
+    po.EndDoc();
+    try {
+      po.SelectPrinterByName("lp-frozen");
+    } catch (const SchedulerSilent&) {
+      silent = true;
+    }
+    EXPECT_EQ(po.PrinterName(), kPdfPrinterName);  // the selection stays
+  }
+  kill(cupsd, SIGCONT);
+  unsetenv(kSchedulerLimitVariable);
+  EXPECT_TRUE(silent);
+  EXPECT_EQ(spooltest::PdfPages(pdf), 1);
 }
 
 }  // namespace
