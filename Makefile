@@ -74,6 +74,7 @@ bench: build
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/bench_barcode
 	./scripts/install-deps.sh --bench
 	python3 bench/print/print_bench.py $(BUILD)
+	python3 bench/startup/startup_bench.py $(BUILD)
 
 # Each fuzz target for FUZZ_SECONDS (default 60) in its own clang build.
 FUZZ_SECONDS ?= 60
