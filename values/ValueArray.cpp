@@ -14,6 +14,9 @@
 namespace labelplu {
 namespace {
 
+// The largest element memory the runtime gives a SAFEARRAY.
+constexpr uint64_t kMaxVariantArrayBytes = uint64_t{256} << 20;
+
 constexpr const char* kOutOfBounds = "Номер элемента массива за пределами границ.";
 
 template <class T>
@@ -36,11 +39,7 @@ void CopyOrThrow(VARIANT* dest, const VARIANT& src, bool indirect) {
 
 }  // namespace
 
-ValueArray::ValueArray() {
-  const SAFEARRAYBOUND one[2] = {{1, 0}, {1, 0}};
-  m_data.reset(SafeArrayCreate(VT_VARIANT, 2, one));
-  if (!m_data) throw std::bad_alloc();
-}
+ValueArray::ValueArray() : m_cells(std::make_unique<ValueArrayCells>(1, 1)) {}
 
 ValueArray::~ValueArray() = default;
 
@@ -51,47 +50,93 @@ ole::ComPtr<ValueArray> ValueArray::Create() {
 }
 
 void* ValueArray::CellAt(int32_t row, int32_t col) const {
+  if (!m_data) return nullptr;
   const int32_t at[2] = {row, col};
   void* cell = nullptr;
   return SUCCEEDED(SafeArrayPtrOfIndex(m_data.get(), at, &cell)) ? cell : nullptr;
 }
 
+SAFEARRAY* ValueArray::Materialise() const {
+  if (m_cells) {
+    const SAFEARRAYBOUND bounds[2] = {{m_cells->Rows(), 0}, {m_cells->Cols(), 0}};
+    ArrayPtr psa(SafeArrayCreate(VT_VARIANT, 2, bounds));
+    if (!psa) throw std::bad_alloc();
+    // On failure the new array goes with the strings already made in it.
+    m_cells->MoveInto(static_cast<VARIANT*>(psa->pvData));
+    m_data = std::move(psa);
+    m_cells.reset();
+  }
+  return m_data.get();
+}
+
 void ValueArray::Resize(int32_t rows, int32_t cols) {
   if (rows < 0 || cols < 0 || (rows == m_rowCount && cols == m_colCount)) return;
-  const SAFEARRAYBOUND bounds[2] = {{static_cast<uint32_t>(std::max(rows, 1)), 0},
-                                    {static_cast<uint32_t>(std::max(cols, 1)), 0}};
-  ArrayPtr fresh(SafeArrayCreate(VT_VARIANT, 2, bounds));
-  if (!fresh) {
-    throw std::runtime_error(Format("Недостаточно памяти для массива %d x %d.", rows, cols));
-  }
+  const auto tableRows = static_cast<uint32_t>(std::max(rows, 1));
+  const auto tableCols = static_cast<uint32_t>(std::max(cols, 1));
+  const auto noMemory = [&] {
+    return std::runtime_error(Format("Недостаточно памяти для массива %d x %d.", rows, cols));
+  };
+  // The table must always fit the SAFEARRAY GetPSA would make of it.
+  if (uint64_t{tableRows} * tableCols > kMaxVariantArrayBytes / sizeof(VARIANT)) throw noMemory();
+  // The cells kept are those in use in both shapes; a row or column kept
+  // only to give the array a dimension (no rows or columns in use) goes.
   const int32_t keepRows = std::min(rows, m_rowCount);
   const int32_t keepCols = std::min(cols, m_colCount);
-  auto* cells = static_cast<VARIANT*>(fresh->pvData);
-  const size_t stride = bounds[0].cElements;
-  for (int32_t j = 0; j < keepCols; ++j) {
-    for (int32_t i = 0; i < keepRows; ++i) {
-      void* old = CellAt(i, j);
-      if (!old) continue;  // an adopted array may start above index 0
-      VARIANT* target = &cells[static_cast<size_t>(j) * stride + static_cast<size_t>(i)];
-      if (m_elementType == VT_VARIANT) {
-        // The old array is dropped: its variants move without copying.
-        std::memcpy(target, old, sizeof(VARIANT));
-        VariantInit(static_cast<VARIANT*>(old));
-      } else {
-        const int32_t at[2] = {i, j};
-        if (FAILED(GetArrayElement(m_data.get(), at, target))) throw std::bad_alloc();
+  if (m_cells) {
+    try {
+      m_cells->Reshape(tableRows, tableCols, static_cast<uint32_t>(keepRows),
+                       static_cast<uint32_t>(keepCols));
+    } catch (const std::bad_alloc&) {
+      throw noMemory();
+    }
+  } else {
+    std::unique_ptr<ValueArrayCells> fresh;
+    try {
+      fresh = std::make_unique<ValueArrayCells>(tableRows, tableCols);
+    } catch (const std::bad_alloc&) {
+      throw noMemory();
+    }
+    // The cells are copied, not moved: should memory run out on the way, the
+    // array keeps every value.
+    for (int32_t j = 0; j < keepCols; ++j) {
+      for (int32_t i = 0; i < keepRows; ++i) {
+        void* old = CellAt(i, j);
+        if (!old) continue;  // an adopted array may start above index 0
+        VARIANT value;
+        VariantInit(&value);
+        if (m_elementType == VT_VARIANT) {
+          CopyOrThrow(&value, *static_cast<const VARIANT*>(old), false);
+        } else {
+          const int32_t at[2] = {i, j};
+          if (FAILED(GetArrayElement(m_data.get(), at, &value))) throw std::bad_alloc();
+        }
+        try {
+          fresh->Put(fresh->IndexOf(static_cast<uint32_t>(i), static_cast<uint32_t>(j)), value);
+        } catch (...) {
+          VariantClear(&value);
+          throw;
+        }
       }
     }
+    m_cells = std::move(fresh);
+    m_data.reset();
   }
-  m_data = std::move(fresh);
   m_elementType = VT_VARIANT;
   m_rowCount = rows;
   m_colCount = cols;
 }
 
 ole::OleVariant ValueArray::ValueAt(int32_t row, int32_t col) const {
-  void* cell =
-      row >= 0 && row < m_rowCount && col >= 0 && col < m_colCount ? CellAt(row, col) : nullptr;
+  const bool inside = row >= 0 && row < m_rowCount && col >= 0 && col < m_colCount;
+  if (inside && m_cells) {
+    ole::OleVariant value;
+    const HRESULT hr = m_cells->Get(
+        m_cells->IndexOf(static_cast<uint32_t>(row), static_cast<uint32_t>(col)), *value.put());
+    if (hr == E_OUTOFMEMORY) throw std::bad_alloc();
+    if (FAILED(hr)) throw ole::VariantError("Invalid variant type conversion");
+    return value;
+  }
+  void* cell = inside ? CellAt(row, col) : nullptr;
   if (!cell) throw std::runtime_error(kOutOfBounds);
   ole::OleVariant value;
   if (m_elementType == VT_VARIANT) {
@@ -106,9 +151,9 @@ ole::OleVariant ValueArray::ValueAt(int32_t row, int32_t col) const {
 }
 
 void ValueArray::StoreValue(int32_t row, int32_t col, const VARIANT& value) {
-  void* cell =
-      row >= 0 && row < m_rowCount && col >= 0 && col < m_colCount ? CellAt(row, col) : nullptr;
-  if (!cell) {
+  const bool inside = row >= 0 && row < m_rowCount && col >= 0 && col < m_colCount;
+  void* cell = inside ? CellAt(row, col) : nullptr;
+  if (!cell && !(inside && m_cells)) {
     throw std::runtime_error(Format("%s X:%d Y:%d CountX:%d CountY:%d\r\n%s", kOutOfBounds, row,
                                     col, m_rowCount, m_colCount, ValueText(value)));
   }
@@ -129,6 +174,16 @@ void ValueArray::StoreValue(int32_t row, int32_t col, const VARIANT& value) {
     CopyOrThrow(copy.put(), value, true);
   } else {
     CopyOrThrow(copy.put(), value, false);
+  }
+  if (m_cells) {
+    VARIANT taken = copy.release();
+    try {
+      m_cells->Put(m_cells->IndexOf(static_cast<uint32_t>(row), static_cast<uint32_t>(col)), taken);
+    } catch (...) {
+      VariantClear(&taken);
+      throw;
+    }
+    return;
   }
   if (m_elementType == VT_VARIANT) {
     auto* target = static_cast<VARIANT*>(cell);
@@ -157,6 +212,7 @@ void ValueArray::Adopt(SAFEARRAY* psa, int32_t elementType) {
         Format("Тип элементов массива (%d) не совпадает с указанным (%d).", actual, wanted));
   }
   if (psa != m_data.get()) m_data.reset(psa);
+  m_cells.reset();
   m_elementType = static_cast<VARTYPE>(wanted);
   m_rowCount = CountFromUpper(psa, 1);
   m_colCount = CountFromUpper(psa, 2);
@@ -178,7 +234,7 @@ HRESULT ValueArray::SetValue(int32_t row, int32_t col, const VARIANT* value) {
 HRESULT ValueArray::GetPSA(SAFEARRAY** out) {
   return ole::Safecall([&] {
     CheckOut(out);
-    *out = m_data.get();
+    *out = Materialise();
   });
 }
 

@@ -6,6 +6,13 @@
 // saves itself to and loads itself from a compressed storage file
 // (ValueArrayStorage.h) and reads or writes a raw byte file.
 //
+// The table is kept compactly (ValueArrayCells.h: texts once, in UTF-8,
+// without a variant and a string allocation per cell) until a caller asks
+// for the SAFEARRAY itself (GetPSA, "__PSA", Data()): the cells then move
+// into a SAFEARRAY of variants, which is the table from then on, read and
+// written directly by whoever holds it, until SetBounds makes a new table
+// (compact again) or another array is adopted.
+//
 // Every ISafeArray slot runs under Safecall: a failure becomes a failure
 // HRESULT with its message in the thread's error information. The late-bound
 // names raise the same messages through IDispatch::Invoke (DISP_E_EXCEPTION).
@@ -26,6 +33,7 @@
 #include "platform/ole/ContractInterfaces.h"
 #include "platform/ole/Variant.h"
 #include "values/AutomationObject.h"
+#include "values/ValueArrayCells.h"
 
 namespace labelplu {
 
@@ -48,6 +56,8 @@ class ValueArray final : public AutomationObject<ISafeArray> {
   // cell outside the counts fails with "Номер элемента массива за пределами
   // границ. X:.. Y:.. CountX:.. CountY:..\r\n<value as text>".
   HRESULT SetValue(int32_t row, int32_t col, const VARIANT* value) override;
+  // The SAFEARRAY of the table (owned by the object; valid until SetBounds,
+  // an adoption or a load replaces it). A compact table becomes that array.
   HRESULT GetPSA(SAFEARRAY** out) override;
   HRESULT GetVarType(int32_t* out) override;
   HRESULT Empty(int32_t* out) override;
@@ -88,9 +98,12 @@ class ValueArray final : public AutomationObject<ISafeArray> {
 
   int32_t RowCount() const { return m_rowCount; }
   int32_t ColCount() const { return m_colCount; }
-  // The array held (owned by the object) and its element type.
-  SAFEARRAY* Data() const { return m_data.get(); }
+  // The array held (owned by the object), as GetPSA gives it: a compact
+  // table becomes that array. Raises std::bad_alloc.
+  SAFEARRAY* Data() const { return Materialise(); }
   VARTYPE ElementType() const { return m_elementType; }
+  // The compact cells, or null once the table is a SAFEARRAY.
+  const ValueArrayCells* CompactCells() const { return m_cells.get(); }
 
  protected:
   void RegisterNames() override;
@@ -114,10 +127,17 @@ class ValueArray final : public AutomationObject<ISafeArray> {
   bool LoadFile(const std::string& name);
   bool SaveRawFile(const std::string& name) const;
   bool LoadRawFile(const std::string& name);
-  // The address of cell (row, col) or null when the array has no such cell.
+  // The address of cell (row, col) or null when the array has no such cell
+  // (the table being a SAFEARRAY).
   void* CellAt(int32_t row, int32_t col) const;
+  // The table as a SAFEARRAY, made from the compact cells on first need.
+  SAFEARRAY* Materialise() const;
 
-  ArrayPtr m_data;
+  // Exactly one of the two holds the table. Both are mutable: turning the
+  // compact cells into the array a const reader asks for leaves the table's
+  // values as they were.
+  mutable std::unique_ptr<ValueArrayCells> m_cells;
+  mutable ArrayPtr m_data;
   VARTYPE m_elementType = VT_VARIANT;
   int32_t m_rowCount = 0;
   int32_t m_colCount = 0;

@@ -18,7 +18,13 @@ constexpr int64_t kMaxFileSize = std::numeric_limits<int32_t>::max();
 }  // namespace
 
 void ValueArray::WriteTo(ByteStream& stream) const {
-  WriteArray(stream, m_data.get(), VT_ARRAY | m_elementType);
+  // A compact table writes its own cells; one holding objects or arrays
+  // becomes a SAFEARRAY first, so that nested values are written as always.
+  if (m_cells && !m_cells->HoldsContainers()) {
+    m_cells->WriteTo(stream);
+    return;
+  }
+  WriteArray(stream, Materialise(), VT_ARRAY | m_elementType);
 }
 
 std::vector<uint8_t> ValueArray::SaveToBytes(double saveTime) const {
@@ -71,7 +77,7 @@ bool ValueArray::LoadFile(const std::string& name) {
 
 bool ValueArray::SaveRawFile(const std::string& name) const {
   if (((VT_ARRAY | m_elementType) & 0x11) != 0x11) return false;
-  const SAFEARRAY* psa = m_data.get();
+  const SAFEARRAY* psa = Materialise();
   const uint64_t count = uint64_t{psa->rgsabound[0].cElements} * psa->rgsabound[1].cElements;
   ReplaceFile(name, std::span(static_cast<const uint8_t*>(psa->pvData), count));
   return true;

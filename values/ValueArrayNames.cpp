@@ -51,7 +51,7 @@ void ValueArray::RegisterNames() {
   });
   // A 64-bit integer: a pointer does not fit the 32 bits it once had.
   AddMethod("__PSA", 0, [this](DISPPARAMS&, OleVariant& result) {
-    result = OleVariant::FromInt64(static_cast<int64_t>(reinterpret_cast<intptr_t>(m_data.get())));
+    result = OleVariant::FromInt64(static_cast<int64_t>(reinterpret_cast<intptr_t>(Materialise())));
   });
   AddMethod("SetRowValues", 0, [this](DISPPARAMS& args, OleVariant&) {
     const int32_t row = IntArg(args, 0);
