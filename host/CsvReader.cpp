@@ -1,6 +1,8 @@
 #include "host/CsvReader.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "base/TextUtils.h"
 #include "host/FileText.h"
@@ -137,15 +139,16 @@ std::optional<CsvEncoding> CsvEncodingFromName(std::string_view name) {
   return std::nullopt;
 }
 
-std::string DecodeCsv(std::string_view bytes, CsvEncoding encoding, const std::string& sourceName,
-                      CsvEncoding* chosen) {
+std::string_view DecodeCsvView(std::string_view bytes, CsvEncoding encoding,
+                               const std::string& sourceName, std::string& converted,
+                               CsvEncoding* chosen) {
   if (encoding != CsvEncoding::Cp1251) {
     std::string_view text = bytes;
     if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
     const Utf8Census census = CountUtf8(text);
     if (census.StrayBytes == 0) {
       if (chosen) *chosen = CsvEncoding::Utf8;
-      return std::string(text);
+      return text;
     }
     const size_t bad = census.FirstStray;
     const std::string byte = HexByte(static_cast<unsigned char>(text[bad]));
@@ -158,7 +161,15 @@ std::string DecodeCsv(std::string_view bytes, CsvEncoding encoding, const std::s
     }
   }
   if (chosen) *chosen = CsvEncoding::Cp1251;
-  return ole::Utf16ToUtf8(Cp1251ToUtf16(bytes));
+  converted = ole::Utf16ToUtf8(Cp1251ToUtf16(bytes));
+  return converted;
+}
+
+std::string DecodeCsv(std::string_view bytes, CsvEncoding encoding, const std::string& sourceName,
+                      CsvEncoding* chosen) {
+  std::string converted;
+  const std::string_view text = DecodeCsvView(bytes, encoding, sourceName, converted, chosen);
+  return text.data() == converted.data() ? std::move(converted) : std::string(text);
 }
 
 char DetectCsvDelimiter(std::string_view text) {
@@ -199,14 +210,14 @@ char DetectCsvDelimiter(std::string_view text) {
   return semicolons > commas ? ';' : ',';
 }
 
-CsvRows ParseCsv(std::string_view text, const std::string& sourceName, char delimiter,
-                 std::vector<int>* rowLines) {
+void ParseCsvRows(std::string_view text, const std::string& sourceName, char delimiter,
+                  const CsvRowSink& sink) {
   if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
-  if (rowLines) rowLines->clear();
 
-  CsvRows rows;
+  // The cells of the row being read: row[0, used). Their strings are reused
+  // from row to row unless the sink moved them away.
   std::vector<std::string> row;
-  std::string field;
+  size_t used = 0;
   int line = 1;
   size_t i = 0;
   const size_t n = text.size();
@@ -221,92 +232,132 @@ CsvRows ParseCsv(std::string_view text, const std::string& sourceName, char deli
   auto skipBlanks = [&] {
     while (const size_t blank = BlankAt(text, i, delimiter)) i += blank;
   };
+  auto nextField = [&]() -> std::string& {
+    if (used == row.size()) row.emplace_back();
+    std::string& field = row[used++];
+    field.clear();
+    return field;
+  };
 
   int rowLine = 1;
   while (i < n) {
-    if (row.empty() && field.empty()) rowLine = line;
+    if (used == 0) rowLine = line;
     // At the start of a field.
     skipBlanks();
+    std::string& field = nextField();
     if (i < n && text[i] == '"') {
       const int startLine = line;
       ++i;
       for (;;) {
-        if (i >= n) Fail(sourceName, startLine, Say(HostMessage::CsvQuoteNeverClosed));
-        const char c = text[i];
-        if (c == '"') {
-          if (i + 1 < n && text[i + 1] == '"') {
-            field += '"';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
+        // The run up to the next quote goes in at once.
+        const size_t quote = text.find('"', i);
+        const size_t runEnd = quote == std::string_view::npos ? n : quote;
+        for (size_t k = i; k < runEnd; ++k) {
+          if (text[k] == '\n' || (text[k] == '\r' && !(k + 1 < n && text[k + 1] == '\n'))) ++line;
         }
-        if (c == '\n' || (c == '\r' && !(i + 1 < n && text[i + 1] == '\n'))) ++line;
-        field += c;
+        field.append(text.substr(i, runEnd - i));
+        i = runEnd;
+        if (i >= n) Fail(sourceName, startLine, Say(HostMessage::CsvQuoteNeverClosed));
+        if (i + 1 < n && text[i + 1] == '"') {
+          field += '"';
+          i += 2;
+          continue;
+        }
         ++i;
+        break;
       }
       skipBlanks();
       if (i < n && text[i] != delimiter && !isLineEnd(i)) {
         Fail(sourceName, line, Say(HostMessage::CsvAfterClosingQuote));
       }
     } else {
+      const size_t start = i;
       while (i < n && text[i] != delimiter && !isLineEnd(i)) {
         if (text[i] == '"') Fail(sourceName, line, Say(HostMessage::CsvQuoteInUnquotedField));
-        field += text[i];
         ++i;
       }
+      field.assign(text.substr(start, i - start));
       TrimBlankEnd(field, delimiter);
     }
-    row.push_back(std::move(field));
-    field.clear();
     if (i >= n) break;
     if (text[i] == delimiter) {
       ++i;
       // A separator at the very end of the text still opens an empty field.
-      if (i >= n) row.emplace_back();
+      if (i >= n) nextField();
       continue;
     }
     i = skipLineEnd(i);
-    if (rowLines) rowLines->push_back(rowLine);
-    rows.push_back(std::move(row));
-    row.clear();
+    sink(std::span(row.data(), used), rowLine);
+    used = 0;
   }
-  if (!row.empty()) {
-    if (rowLines) rowLines->push_back(rowLine);
-    rows.push_back(std::move(row));
-  }
+  if (used > 0) sink(std::span(row.data(), used), rowLine);
+}
+
+CsvRows ParseCsv(std::string_view text, const std::string& sourceName, char delimiter,
+                 std::vector<int>* rowLines) {
+  if (rowLines) rowLines->clear();
+  CsvRows rows;
+  ParseCsvRows(text, sourceName, delimiter, [&](std::span<std::string> cells, int line) {
+    rows.emplace_back(std::make_move_iterator(cells.begin()), std::make_move_iterator(cells.end()));
+    if (rowLines) rowLines->push_back(line);
+  });
   return rows;
 }
 
 CsvRows ReadCsvFile(const std::string& path, CsvEncoding encoding, CsvEncoding* chosen) {
-  const std::string text = DecodeCsv(ReadFileBytes(path), encoding, path, chosen);
-  return ParseCsv(text, path, DetectCsvDelimiter(text));
+  CsvRows rows;
+  CsvFileText(path, encoding, chosen).Parse([&](std::span<std::string> cells, int) {
+    rows.emplace_back(std::make_move_iterator(cells.begin()), std::make_move_iterator(cells.end()));
+  });
+  return rows;
+}
+
+CsvFileText::CsvFileText(const std::string& path, CsvEncoding encoding, CsvEncoding* chosen)
+    : m_path(path), m_bytes(ReadFileBytes(path)) {
+  m_text = DecodeCsvView(m_bytes, encoding, m_path, m_converted, chosen);
+  m_delimiter = DetectCsvDelimiter(m_text);
+}
+
+void CsvFileText::Parse(const CsvRowSink& sink) const {
+  ParseCsvRows(m_text, m_path, m_delimiter, sink);
 }
 
 PrintTables TablesFromCsv(std::string_view bytes, const std::string& sourceName,
                           CsvEncoding encoding, CsvEncoding* chosen) {
-  const std::string text = DecodeCsv(bytes, encoding, sourceName, chosen);
-  std::vector<int> lines;
-  CsvRows rows = ParseCsv(text, sourceName, DetectCsvDelimiter(text), &lines);
-  // Spreadsheets and hand edits leave empty lines (or lines of separators)
-  // above the header; taken as the header they would name no field.
-  const auto isBlank = [](const std::vector<std::string>& row) {
-    return std::ranges::all_of(row, [](const std::string& cell) { return cell.empty(); });
-  };
-  size_t header = 0;
-  while (header < rows.size() && isBlank(rows[header])) ++header;
-  if (header == rows.size()) throw HostError(Say(HostMessage::CsvNoHeader, sourceName));
+  std::string converted;
+  const std::string_view text = DecodeCsvView(bytes, encoding, sourceName, converted, chosen);
   PrintTables tables;
-  tables.FieldNames = std::move(rows[header]);
-  for (size_t i = header + 1; i < rows.size(); ++i) {
-    if (rows[i].size() == 1 && rows[i][0].empty()) continue;
-    if (rows[i].size() != tables.FieldNames.size()) {
-      Fail(sourceName, lines[i],
-           Say(HostMessage::CsvFieldCount, rows[i].size(), tables.FieldNames.size()));
-    }
-    // Moved, not copied: a large file is held once.
-    tables.Records.push_back(std::move(rows[i]));
+  bool header = false;
+  // The first row whose cell count differs from the header's; reported once
+  // the whole text has parsed, so that malformed text further down is
+  // reported first, as it always was.
+  std::optional<std::pair<int, size_t>> misfit;
+  ParseCsvRows(text, sourceName, DetectCsvDelimiter(text),
+               [&](std::span<std::string> cells, int line) {
+                 // Spreadsheets and hand edits leave empty lines (or lines of
+                 // separators) above the header; taken as the header they
+                 // would name no field.
+                 if (!header) {
+                   if (std::ranges::all_of(cells, [](const std::string& c) { return c.empty(); }))
+                     return;
+                   header = true;
+                   tables.FieldNames.assign(std::make_move_iterator(cells.begin()),
+                                            std::make_move_iterator(cells.end()));
+                   return;
+                 }
+                 if (misfit || (cells.size() == 1 && cells[0].empty())) return;
+                 if (cells.size() != tables.FieldNames.size()) {
+                   misfit.emplace(line, cells.size());
+                   return;
+                 }
+                 // Moved, not copied: a large file is held once.
+                 tables.Records.emplace_back(std::make_move_iterator(cells.begin()),
+                                             std::make_move_iterator(cells.end()));
+               });
+  if (!header) throw HostError(Say(HostMessage::CsvNoHeader, sourceName));
+  if (misfit) {
+    Fail(sourceName, misfit->first,
+         Say(HostMessage::CsvFieldCount, misfit->second, tables.FieldNames.size()));
   }
   return tables;
 }

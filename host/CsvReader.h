@@ -3,7 +3,9 @@
 #ifndef LABELPLU_HOST_CSVREADER_H
 #define LABELPLU_HOST_CSVREADER_H
 
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +62,23 @@ std::string DecodeCsv(std::string_view bytes, CsvEncoding encoding, const std::s
 CsvRows ParseCsv(std::string_view text, const std::string& sourceName, char delimiter = ',',
                  std::vector<int>* rowLines = nullptr);
 
+// Receives the rows of a CSV text one at a time: the row's cells (the
+// receiver may move from them) and the line (from 1) on which it starts.
+using CsvRowSink = std::function<void(std::span<std::string> cells, int line)>;
+
+// ParseCsv without keeping the rows: each row goes to sink as soon as it
+// ends. Same rules and messages; a message about malformed text is raised
+// when the parser reaches it, after the rows above it went to sink.
+void ParseCsvRows(std::string_view text, const std::string& sourceName, char delimiter,
+                  const CsvRowSink& sink);
+
+// DecodeCsv without copying UTF-8: the text is a view into bytes (after any
+// byte order mark) when they are UTF-8, else into converted, which receives
+// the Windows-1251 text. Same encodings, messages and chosen.
+std::string_view DecodeCsvView(std::string_view bytes, CsvEncoding encoding,
+                               const std::string& sourceName, std::string& converted,
+                               CsvEncoding* chosen = nullptr);
+
 // The delimiter of a CSV text judged by its first record (after any lines
 // of only blanks and separators), outside quoted fields: tab when it holds
 // at least one tab and no more commas or semicolons than tabs (header texts
@@ -72,6 +91,31 @@ char DetectCsvDelimiter(std::string_view text);
 // file when it cannot be read, is not in the encoding given or is malformed.
 CsvRows ReadCsvFile(const std::string& path, CsvEncoding encoding = CsvEncoding::Auto,
                     CsvEncoding* chosen = nullptr);
+
+// The text of a CSV file as ReadCsvFile reads it: decoded (DecodeCsvView:
+// the file's bytes are held once, and once more converted when they are
+// Windows-1251) with its delimiter (DetectCsvDelimiter). Parse hands the
+// rows to a sink (ParseCsvRows), as often as asked, without keeping them.
+class CsvFileText {
+ public:
+  // Throws HostError naming the file when it cannot be read or is not in
+  // the encoding given; chosen receives the encoding applied.
+  explicit CsvFileText(const std::string& path, CsvEncoding encoding = CsvEncoding::Auto,
+                       CsvEncoding* chosen = nullptr);
+  CsvFileText(const CsvFileText&) = delete;
+  CsvFileText& operator=(const CsvFileText&) = delete;
+
+  // ParseCsvRows over the text: throws HostError naming the file and the
+  // line for malformed text.
+  void Parse(const CsvRowSink& sink) const;
+
+ private:
+  std::string m_path;
+  std::string m_bytes;
+  std::string m_converted;
+  std::string_view m_text;  // into m_bytes or m_converted
+  char m_delimiter = ',';
+};
 
 // A print job's tables from the bytes of a CSV file: field names (the header
 // row) and records (every other row). The bytes are decoded as DecodeCsv

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "base/VariantUtils.h"
-#include "host/CsvReader.h"
 #include "host/FileText.h"
 #include "host/HostError.h"
 #include "host/HostMessages.h"
@@ -78,7 +77,7 @@ OleVariant FromObject(const json& object, const std::filesystem::path& baseDir) 
       return OleVariant(std::string_view(bytes));
     }
     if (key == "csv") {
-      return FromTable(ValueArrayFromTextRows(ReadCsvFile(ResolvePath(path, baseDir, key))));
+      return FromTable(ValueArrayFromCsvFile(ResolvePath(path, baseDir, key)));
     }
     if (key == "storage") return FromTable(LoadStorageFile(ResolvePath(path, baseDir, key)));
   }

@@ -300,9 +300,10 @@ OleVariant TableArg(const ole::ComPtr<ISafeArray>& table) {
 }
 
 // The one-column value array of the job: common parameters, field names,
-// records.
+// records. Each record's strings go as soon as the value array holds them,
+// so that the records are not held twice.
 ole::ComPtr<ISafeArray> JobArray(const PrintArgs& args, const std::string& templatePath,
-                                 const PrintTables& tables) {
+                                 PrintTables& tables) {
   const auto common = NewValueArray(static_cast<int64_t>(args.Sets.size()) + 1, 2);
   SetCell(common.get(), 0, 0, OleVariant("Шаблон"));
   SetCell(common.get(), 0, 1, OleVariant(std::string_view(templatePath)));
@@ -327,6 +328,7 @@ ole::ComPtr<ISafeArray> JobArray(const PrintArgs& args, const std::string& templ
       SetCell(records.get(), static_cast<int32_t>(i), static_cast<int32_t>(j),
               OleVariant(std::string_view(tables.Records[i][j])));
     }
+    std::vector<std::string>().swap(tables.Records[i]);
   }
   auto job = NewValueArray(3, 1);
   SetCell(job.get(), 0, 0, TableArg(common));
@@ -401,10 +403,9 @@ int RunPrint(const HostOptions& options, const PrintArgs& args) {
     Report(Say(HostMessage::PrintForced, report.Errors));
   }
 
-  const ole::ComPtr<ISafeArray> job = JobArray(args, templatePath, tables);
-  // The value arrays hold the records now; the host's copy can go before
-  // the job runs.
   const size_t recordCount = tables.Records.size();
+  const ole::ComPtr<ISafeArray> job = JobArray(args, templatePath, tables);
+  // The value arrays hold the records now.
   std::vector<std::vector<std::string>>().swap(tables.Records);
   const RequestResult printed = Call1(host, "ExecutePrint", TableArg(job));
   if (!printed.Ok) {

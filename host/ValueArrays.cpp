@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
+#include "host/CsvReader.h"
 #include "host/HostError.h"
 #include "host/HostMessages.h"
 #include "platform/ole/Bstr.h"
@@ -48,6 +51,25 @@ ComPtr<ISafeArray> ValueArrayFromTextRows(const std::vector<std::vector<std::str
               OleVariant(std::string_view(rows[i][j])));
     }
   }
+  return table;
+}
+
+ComPtr<ISafeArray> ValueArrayFromCsvFile(const std::string& path) {
+  const CsvFileText file(path);
+  int64_t rows = 0;
+  size_t cols = 0;
+  file.Parse([&](std::span<std::string> cells, int) {
+    ++rows;
+    cols = std::max(cols, cells.size());
+  });
+  ComPtr<ISafeArray> table = NewValueArray(rows, static_cast<int64_t>(cols));
+  int32_t row = 0;
+  file.Parse([&](std::span<std::string> cells, int) {
+    for (size_t j = 0; j < cells.size(); ++j) {
+      SetCell(table.get(), row, static_cast<int32_t>(j), OleVariant(std::string_view(cells[j])));
+    }
+    ++row;
+  });
   return table;
 }
 

@@ -37,6 +37,13 @@ void SetCell(ISafeArray* table, int32_t row, int32_t col, const VARIANT& value);
 // cells to the widest row).
 ole::ComPtr<ISafeArray> ValueArrayFromTextRows(const std::vector<std::vector<std::string>>& rows);
 
+// A value array holding the rows of the CSV file at path, as
+// ValueArrayFromTextRows(ReadCsvFile(path)) makes it, with the same messages
+// in the same order, but straight from the file's text into the value
+// array: the text is parsed once to size the table and once more to fill
+// it, and no copy of the whole table is made on the way.
+ole::ComPtr<ISafeArray> ValueArrayFromCsvFile(const std::string& path);
+
 // A value array loaded from a storage file (the compressed "SaFeArRaY"
 // format written by SaveToFile). Throws HostError naming the file when it
 // does not exist or the object refuses it (the object's message included).

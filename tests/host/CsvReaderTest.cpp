@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
+#include <span>
 
 #include "base/TextUtils.h"
 #include "host/HostError.h"
@@ -252,6 +254,72 @@ TEST(CsvReader, MalformedTextNamesTheLine) {
       EXPECT_STREQ(e.what(), c.message);
     }
   }
+}
+
+// Rows handed over one at a time: a sink that takes the cells' strings away
+// gets the same rows as one that copies them, with their first lines.
+TEST(CsvReader, RowsReachTheSinkAsTheyEnd) {
+  const struct {
+    const char* text;
+    CsvRows rows;
+    std::vector<int> lines;
+  } cases[] = {
+      {"", {}, {}},
+      {"a long first field,b\r\nc,\"d\nd\"\r\ne\n",
+       {{"a long first field", "b"}, {"c", "d\nd"}, {"e"}},
+       {1, 2, 4}},
+      {"x,y,z\n\n\"a \"\"quoted\"\" field\", 2\n",
+       {{"x", "y", "z"}, {""}, {"a \"quoted\" field", "2"}},
+       {1, 2, 3}},
+      {"one,\r\"two\nlines\",three\rfour",
+       {{"one", ""}, {"two\nlines", "three"}, {"four"}},
+       {1, 2, 4}},
+  };
+  for (const auto& c : cases) {
+    CsvRows moved, copied;
+    std::vector<int> lines;
+    ParseCsvRows(c.text, "t.csv", ',', [&](std::span<std::string> cells, int line) {
+      copied.emplace_back(cells.begin(), cells.end());
+      moved.emplace_back(std::make_move_iterator(cells.begin()),
+                         std::make_move_iterator(cells.end()));
+      lines.push_back(line);
+    });
+    EXPECT_EQ(moved, c.rows) << c.text;
+    EXPECT_EQ(copied, c.rows) << c.text;
+    EXPECT_EQ(lines, c.lines) << c.text;
+    std::vector<int> parsedLines;
+    EXPECT_EQ(ParseCsv(c.text, "t.csv", ',', &parsedLines), c.rows) << c.text;
+    EXPECT_EQ(parsedLines, c.lines) << c.text;
+  }
+  // The rows above malformed text have gone to the sink when it is reported.
+  CsvRows before;
+  EXPECT_THROW(ParseCsvRows("a,b\nc,d\ne\"f\n", "t.csv", ',',
+                            [&](std::span<std::string> cells, int) {
+                              before.emplace_back(cells.begin(), cells.end());
+                            }),
+               HostError);
+  EXPECT_EQ(before, (CsvRows{{"a", "b"}, {"c", "d"}}));
+}
+
+// UTF-8 is parsed where it lies; only Windows-1251 is converted.
+TEST(CsvReader, DecodedTextIsAViewOfUtf8Bytes) {
+  const std::string utf8 = "\xEF\xBB\xBFИмя,Цена\n";
+  std::string converted;
+  CsvEncoding chosen = CsvEncoding::Auto;
+  const std::string_view text = DecodeCsvView(utf8, CsvEncoding::Auto, "t.csv", converted, &chosen);
+  EXPECT_EQ(text, "Имя,Цена\n");
+  EXPECT_EQ(text.data(), utf8.data() + 3);
+  EXPECT_TRUE(converted.empty());
+  EXPECT_EQ(chosen, CsvEncoding::Utf8);
+
+  const std::string cp1251 = "\xC8\xEC\xFF;\xD6\xE5\xED\xE0\n";
+  const std::string_view windows =
+      DecodeCsvView(cp1251, CsvEncoding::Auto, "t.csv", converted, &chosen);
+  EXPECT_EQ(windows, "Имя;Цена\n");
+  EXPECT_EQ(windows.data(), converted.data());
+  EXPECT_EQ(chosen, CsvEncoding::Cp1251);
+  EXPECT_EQ(DecodeCsv(cp1251, CsvEncoding::Auto, "t.csv"), "Имя;Цена\n");
+  EXPECT_EQ(DecodeCsv(utf8, CsvEncoding::Auto, "t.csv"), "Имя,Цена\n");
 }
 
 TEST(CsvReader, MissingFileIsNamed) {

@@ -85,6 +85,9 @@ TEST(PrintTablesTest, MalformedFilesNameTheirLine) {
       {"\n \n;;\r\n", "no header"},                       // only blank lines
       {"\n \nA;B\n1;2\n\n3\n", "line 6"},                 // lines above the header count
       {"\r\n\"\"\r\nA,B\r\n\"x\ny\",2,3\r\n", "line 4"},  // the row's first line
+      // Malformed text further down wins over a row of the wrong length.
+      {"A,B\n1\n2,3\n\"open", "line 4"},
+      {"A,B\n1\n2,3\n4,5,6\n", "line 2"},  // the first row of the wrong length
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
