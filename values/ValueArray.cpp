@@ -157,6 +157,12 @@ void ValueArray::StoreValue(int32_t row, int32_t col, const VARIANT& value) {
     throw std::runtime_error(Format("%s X:%d Y:%d CountX:%d CountY:%d\r\n%s", kOutOfBounds, row,
                                     col, m_rowCount, m_colCount, ValueText(value)));
   }
+  // Texts and plain values go into compact cells without a copy on the way.
+  if (m_cells && !(value.vt & VT_BYREF) &&
+      m_cells->PutCopy(m_cells->IndexOf(static_cast<uint32_t>(row), static_cast<uint32_t>(col)),
+                       value)) {
+    return;
+  }
   ole::OleVariant copy;
   if (value.vt & VT_BYREF) {
     switch (ole::WithoutByRef(value.vt)) {

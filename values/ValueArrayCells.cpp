@@ -58,30 +58,11 @@ bool IsContainer(VARTYPE vt) {
   return (vt & (VT_ARRAY | VT_BYREF)) != 0 || vt == VT_DISPATCH || vt == VT_UNKNOWN;
 }
 
-// The UTF-8 length of s, or kNoUtf8 when s holds an unpaired surrogate.
-size_t Utf8Length(const char16_t* s, size_t n) {
-  size_t bytes = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const char16_t c = s[i];
-    if (c < 0x80) {
-      bytes += 1;
-    } else if (c < 0x800) {
-      bytes += 2;
-    } else if (c < 0xD800 || c > 0xDFFF) {
-      bytes += 3;
-    } else if (c <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-      bytes += 4;
-      ++i;
-    } else {
-      return kNoUtf8;
-    }
-  }
-  return bytes;
-}
-
-// Encodes s (checked by Utf8Length) into out.
-void EncodeUtf8(const char16_t* s, size_t n, char* out) {
+// Encodes s as UTF-8 into out (room for 3 bytes a unit): the bytes
+// written, or kNoUtf8 when s holds an unpaired surrogate.
+size_t EncodeUtf8(const char16_t* s, size_t n, char* out) {
   auto* o = reinterpret_cast<unsigned char*>(out);
+  const auto* start = o;
   for (size_t i = 0; i < n; ++i) {
     char32_t c = s[i];
     if (c < 0x80) {
@@ -93,14 +74,17 @@ void EncodeUtf8(const char16_t* s, size_t n, char* out) {
       *o++ = static_cast<unsigned char>(0xE0 | (c >> 12));
       *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
       *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    } else {
+    } else if (c <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
       *o++ = static_cast<unsigned char>(0xF0 | (c >> 18));
       *o++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
       *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
       *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else {
+      return kNoUtf8;
     }
   }
+  return static_cast<size_t>(o - start);
 }
 
 // The UTF-16 length of well-formed UTF-8 (as EncodeUtf8 writes it).
@@ -224,31 +208,67 @@ void ValueArrayCells::Release(Cell& cell) {
   cell = Cell{};
 }
 
-void ValueArrayCells::Put(size_t index, VARIANT& value) {
-  Cell fresh;
+bool ValueArrayCells::Encode(const VARIANT& value, Cell& fresh) {
+  fresh = Cell{};
   if (IsInline(value.vt)) {
     fresh.vt = value.vt;
     std::memcpy(&fresh.bits, &value.llVal, sizeof fresh.bits);
-  } else if (value.vt == VT_BSTR && value.bstrVal && SysStringByteLen(value.bstrVal) % 2 == 0) {
-    const auto* text = reinterpret_cast<const char16_t*>(value.bstrVal);
-    const size_t units = SysStringLen(value.bstrVal);
-    const size_t bytes = Utf8Length(text, units);
+    return true;
+  }
+  // A null string, or one of an odd byte length, is kept as it is.
+  if (value.vt != VT_BSTR || !value.bstrVal || SysStringByteLen(value.bstrVal) % 2 != 0) {
+    return false;
+  }
+  const auto* text = reinterpret_cast<const char16_t*>(value.bstrVal);
+  const size_t units = SysStringLen(value.bstrVal);
+  if (units > (std::numeric_limits<uint32_t>::max() - 2) / 3) return false;
+  size_t bytes = 0;
+  if (units <= kShortTextBytes) {
+    char local[3 * kShortTextBytes];
+    bytes = EncodeUtf8(text, units, local);
+    if (bytes == kNoUtf8) return false;
     if (bytes <= kShortTextBytes) {
       fresh.kind = kShortText;
-      EncodeUtf8(text, units, reinterpret_cast<char*>(&fresh.bits));
-    } else if (bytes <= std::numeric_limits<uint32_t>::max()) {
+      std::memcpy(&fresh.bits, local, bytes);
+    } else {
       fresh.kind = kText;
-      EncodeUtf8(text, units, Reserve(static_cast<uint32_t>(bytes), fresh.bits));
-      m_live += bytes;
+      std::memcpy(Reserve(static_cast<uint32_t>(bytes), fresh.bits), local, bytes);
     }
-    if (fresh.kind != kInline) {
-      fresh.vt = VT_BSTR;
-      fresh.length = static_cast<uint32_t>(bytes);
-      SysFreeString(value.bstrVal);
+  } else {
+    // Room for the longest encoding; what the text does not use goes back.
+    const auto room = static_cast<uint32_t>(3 * units);
+    bytes = EncodeUtf8(text, units, Reserve(room, fresh.bits));
+    if (bytes == kNoUtf8) {
+      Unreserve(room);
+      return false;
     }
+    Unreserve(room - static_cast<uint32_t>(bytes));
+    fresh.kind = kText;
   }
-  if (fresh.kind == kInline && fresh.vt == VT_EMPTY && value.vt != VT_EMPTY) {
-    // Kept as it is, in the side table.
+  fresh.vt = VT_BSTR;
+  fresh.length = static_cast<uint32_t>(bytes);
+  if (fresh.kind == kText) m_live += bytes;
+  return true;
+}
+
+void ValueArrayCells::Commit(size_t index, const Cell& fresh) {
+  Release(m_cells[index]);
+  m_cells[index] = fresh;
+  CompactIfWasteful();
+}
+
+bool ValueArrayCells::PutCopy(size_t index, const VARIANT& value) {
+  Cell fresh;
+  if (!Encode(value, fresh)) return false;
+  Commit(index, fresh);
+  return true;
+}
+
+void ValueArrayCells::Put(size_t index, VARIANT& value) {
+  Cell fresh;
+  if (Encode(value, fresh)) {
+    if (value.vt == VT_BSTR) SysFreeString(value.bstrVal);
+  } else {
     if (m_freeSide.empty()) {
       m_side.emplace_back();
       m_freeSide.reserve(m_side.size());
@@ -261,10 +281,8 @@ void ValueArrayCells::Put(size_t index, VARIANT& value) {
     std::memcpy(&m_side[fresh.bits], &value, sizeof value);
     if (IsContainer(value.vt)) ++m_containers;
   }
-  Release(m_cells[index]);
-  m_cells[index] = fresh;
   value.vt = VT_EMPTY;
-  CompactIfWasteful();
+  Commit(index, fresh);
 }
 
 HRESULT ValueArrayCells::Get(size_t index, VARIANT& out) const {

@@ -49,6 +49,11 @@ class ValueArrayCells {
   // the same shape.
   size_t IndexOf(uint32_t row, uint32_t col) const { return size_t{col} * m_rows + row; }
 
+  // Stores a copy of value into the cell when the cell can hold it without
+  // a side variant (an inline value or a text): true. False, with nothing
+  // changed, for a value that needs the side table (Put takes it). Raises
+  // std::bad_alloc with nothing changed.
+  bool PutCopy(size_t index, const VARIANT& value);
   // Takes value into the cell, replacing what it held: on success value is
   // left VT_EMPTY (its string freed, its object or array owned by the
   // table); when std::bad_alloc is raised, value and the cell are unchanged.
@@ -101,8 +106,14 @@ class ValueArrayCells {
   };
 
   const char* TextOf(const Cell& cell) const;
-  // Room for bytes of text; place receives where it is.
+  // Room for bytes of text at the end of the last chunk; place receives
+  // where it is. Unreserve gives back the last bytes of it.
   char* Reserve(uint32_t bytes, uint64_t& place);
+  void Unreserve(uint32_t bytes) { m_chunks.back().used -= bytes; }
+  // The cell for value when it needs no side variant (fresh then holds the
+  // text, counted live); false otherwise, with nothing changed.
+  bool Encode(const VARIANT& value, Cell& fresh);
+  void Commit(size_t index, const Cell& fresh);
   void Release(Cell& cell);
   void CompactIfWasteful();
   void Compact();

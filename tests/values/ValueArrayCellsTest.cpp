@@ -2,6 +2,7 @@
 // same whether the table is compact or a SAFEARRAY. The reference in most
 // cases is a table turned into its SAFEARRAY before it was filled, so that
 // every later call takes the SAFEARRAY's path.
+#include <array>
 #include <cstring>
 
 #include "tests/values/ValueArrayFixture.h"
@@ -51,9 +52,12 @@ VARIANT NullStr() {
     }
     return ::testing::AssertionSuccess();
   }
-  if (a.vt == VT_DECIMAL) {
-    return std::memcmp(&a, &b, sizeof a) == 0 ? ::testing::AssertionSuccess()
-                                              : ::testing::AssertionFailure() << "decimals differ";
+  if (a.vt == VT_DECIMAL) {  // the value fills the whole variant
+    std::array<unsigned char, sizeof(VARIANT)> x{}, y{};
+    std::memcpy(x.data(), &a, sizeof a);
+    std::memcpy(y.data(), &b, sizeof b);
+    return x == y ? ::testing::AssertionSuccess()
+                  : ::testing::AssertionFailure() << "decimals differ";
   }
   if (a.llVal != b.llVal) return ::testing::AssertionFailure() << "values differ";
   return ::testing::AssertionSuccess();
@@ -132,7 +136,9 @@ TEST_F(ValueArrayTest, CompactCellsReadBackExactlyAsASafeArrayDoes) {
 }
 
 TEST_F(ValueArrayTest, TheArrayGetPsaHandsOutIsTheTableFromThenOn) {
-  auto table = Table(2, 2, {Str("один"), I4(2), Str("three, a longer text"), Str("")});
+  std::vector<VARIANT> init = {Str("один"), I4(2), Str("three, a longer text"), Str("")};
+  auto table = Table(2, 2, init);
+  for (VARIANT& cell : init) VariantClear(&cell);
   SAFEARRAY* psa = nullptr;
   ASSERT_EQ(table->GetPSA(&psa), S_OK);
   ASSERT_NE(psa, nullptr);
@@ -249,7 +255,9 @@ TEST_F(ValueArrayTest, CompactStorageFilesMatchTheSafeArraysByteForByte) {
     auto compact = ValueArray::Create();
     auto reference = ArrayTable(c.rows, c.cols);
     ASSERT_EQ(compact->SetBounds(c.rows, c.cols), S_OK);
-    auto inner = Table(2, 1, {Str("внутри"), I4(1)});
+    std::vector<VARIANT> init = {Str("внутри"), I4(1)};
+    auto inner = Table(2, 1, init);
+    VariantClear(&init[0]);
     for (int32_t i = 0; i < c.rows; ++i) {
       for (int32_t j = 0; j < c.cols; ++j) {
         const size_t k = static_cast<size_t>(i * c.cols + j) % (std::size(kTexts) + 2);
