@@ -1,12 +1,23 @@
-// Value array storage files: SaveToFile and LoadFromFile of a 100,000 x 5
-// table of mixed values, beside plain zlib level-9 compression and
-// decompression of the same variant stream in the same run, with the heap
-// peak of each operation (HeapCounter.h: the largest growth of the bytes in
-// live heap blocks during one untimed run, counted by a replacement malloc).
+// Value arrays: storage files and the input table of a print job.
+//
+// Storage files: SaveToFile and LoadFromFile of a 100,000 x 5 table of mixed
+// values, beside plain zlib level-9 compression and decompression of the
+// same variant stream in the same run, with the heap peak of each operation
+// (HeapCounter.h: the largest growth of the bytes in live heap blocks during
+// one untimed run, counted by a replacement malloc).
+//
+// The input table: the 100,000 records of four fields of the print
+// benchmark (bench/print/peer/gen.py: Cyrillic names, prices, articles,
+// EAN-13; made here by the same recipe), filled into a value array with
+// SetValue and read back with GetValue, once with the compact cells and once
+// with the table turned into its SAFEARRAY first (the store value arrays
+// had before the compact cells). The heap the filled table holds is set
+// against the bytes of the CSV file the records come from.
 //
 // After the runs the ratios are printed with their goals:
 //   save <= 1.2 x compression, load <= 2 x decompression,
-//   heap peak of save and of load <= 3 x the uncompressed stream.
+//   heap peak of save and of load <= 3 x the uncompressed stream,
+//   heap of the compact input table <= 3 x its CSV file.
 // The ratios compare processor times (the wall-time ratios follow). The file
 // goes to $TMPDIR (or /tmp); its fsync is part of the save.
 #include <benchmark/benchmark.h>
@@ -18,6 +29,7 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -172,6 +184,141 @@ void BM_LoadFromFile(benchmark::State& state) {
   ReportPeak(state, peak);
 }
 
+// ---- The input table of a print job ----
+
+constexpr int32_t kRecords = 100000;
+constexpr int32_t kFields = 4;
+
+struct InputTable {
+  std::vector<ole::OleVariant> cells;  // row by row
+  size_t csvBytes = 0;                 // the CSV file gen.py writes for them
+  size_t utf16Units = 0;               // of every cell
+
+  InputTable() {
+    static const char* const kAdj[] = {
+        "Молоко", "Кефир",  "Сыр",     "Хлеб",    "Масло", "Чай", "Кофе",    "Сок",
+        "Йогурт", "Творог", "Шоколад", "Печенье", "Крупа", "Мёд", "Варенье", "Макароны"};
+    static const char* const kQual[] = {"классический", "отборный",  "домашний",  "фермерский",
+                                        "ржаной",       "зелёный",   "чёрный",    "яблочный",
+                                        "вишнёвый",     "гречневый", "сливочный", "топлёный"};
+    static const char* const kPack[] = {"0,5 л", "1 л",  "200 г", "400 г",
+                                        "900 г", "1 кг", "250 г", "12 шт."};
+    static const int kKop[] = {0, 49, 90, 99};
+    std::mt19937 random(20241210);
+    const auto pick = [&random](int n) {
+      return static_cast<int>(std::uniform_int_distribution<int>(0, n - 1)(random));
+    };
+    csvBytes = std::string("name,price,article,barcode\r\n").size();
+    cells.reserve(size_t{kRecords} * kFields);
+    for (int32_t i = 0; i < kRecords; ++i) {
+      std::string ean = "460";
+      for (int k = 0; k < 9; ++k) ean += static_cast<char>('0' + pick(10));
+      int sum = 0;
+      for (int k = 0; k < 12; ++k) sum += (ean[static_cast<size_t>(k)] - '0') * (k % 2 ? 3 : 1);
+      ean += static_cast<char>('0' + (10 - sum % 10) % 10);
+      const std::string name =
+          std::string(kAdj[pick(16)]) + " " + kQual[pick(12)] + " " + kPack[pick(8)];
+      char price[32];
+      std::snprintf(price, sizeof price, "%d,%02d руб.", 19 + pick(4980), kKop[pick(4)]);
+      char article[32];
+      std::snprintf(article, sizeof article, "АРТ-%06d", i + 1);
+      const std::string fields[kFields] = {name, price, article, ean};
+      for (const std::string& field : fields) {
+        cells.emplace_back(std::string_view(field));
+        utf16Units += SysStringLen(cells.back().get().bstrVal);
+        // Fields holding a comma are quoted; then a comma or the line end.
+        csvBytes += field.size() + (field.find(',') != std::string::npos ? 2 : 0) + 1;
+      }
+      csvBytes += 1;  // CRLF
+    }
+  }
+};
+
+InputTable& Input() {
+  static InputTable input;
+  return input;
+}
+
+// A value array of the records: compact, or a SAFEARRAY from the start.
+ole::ComPtr<ValueArray> FillTable(bool compact) {
+  const InputTable& input = Input();
+  auto table = ValueArray::Create();
+  ole::OleCheck(table->SetBounds(kRecords, kFields));
+  if (!compact) (void)table->Data();
+  for (int32_t i = 0; i < kRecords; ++i) {
+    for (int32_t j = 0; j < kFields; ++j) {
+      ole::OleCheck(table->SetValue(
+          i, j, &input.cells[static_cast<size_t>(i) * kFields + static_cast<size_t>(j)].get()));
+    }
+  }
+  return table;
+}
+
+// Whether every 997th cell reads back as it went in.
+bool Holds(ValueArray& table) {
+  const InputTable& input = Input();
+  for (size_t k = 0; k < input.cells.size(); k += 997) {
+    ole::OleVariant cell;
+    const auto row = static_cast<int32_t>(k / kFields);
+    const auto col = static_cast<int32_t>(k % kFields);
+    if (FAILED(table.GetValue(row, col, cell.put())) || cell.Type() != VT_BSTR ||
+        ole::BstrView(cell.get().bstrVal) != ole::BstrView(input.cells[k].get().bstrVal)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void BM_FillInputTable(benchmark::State& state) {
+  const bool compact = state.range(0) != 0;
+  size_t held = 0;
+  {
+    ole::ComPtr<ValueArray> table;
+    {
+      HeapWindow window;
+      table = FillTable(compact);
+      held = window.Peak();
+    }
+    if (!Holds(*table)) state.SkipWithError("the table does not hold the records");
+  }
+  for (auto _ : state) {
+    ole::ComPtr<ValueArray> table = FillTable(compact);
+    state.PauseTiming();
+    if (!Holds(*table)) state.SkipWithError("the table does not hold the records");
+    table = nullptr;
+    state.ResumeTiming();
+  }
+  state.SetLabel(compact ? "compact cells" : "SAFEARRAY");
+  state.counters["table_MB"] = static_cast<double>(held) / 1e6;
+  state.counters["csv_MB"] = static_cast<double>(Input().csvBytes) / 1e6;
+  state.counters["table_per_csv"] =
+      static_cast<double>(held) / static_cast<double>(Input().csvBytes);
+}
+
+void BM_ReadInputTable(benchmark::State& state) {
+  const bool compact = state.range(0) != 0;
+  ole::ComPtr<ValueArray> table = FillTable(compact);
+  for (auto _ : state) {
+    size_t units = 0;
+    for (int32_t i = 0; i < kRecords; ++i) {
+      for (int32_t j = 0; j < kFields; ++j) {
+        ole::OleVariant cell;
+        if (FAILED(table->GetValue(i, j, cell.put())) || cell.Type() != VT_BSTR) {
+          state.SkipWithError("a cell cannot be read");
+          return;
+        }
+        units += SysStringLen(cell.get().bstrVal);
+      }
+    }
+    if (units != Input().utf16Units) state.SkipWithError("the cells read back differ");
+  }
+  if ((table->CompactCells() != nullptr) != compact) state.SkipWithError("the store changed");
+  state.SetLabel(compact ? "compact cells" : "SAFEARRAY");
+}
+
+BENCHMARK(BM_FillInputTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ReadInputTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 BENCHMARK(BM_ZlibCompress)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SaveToFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ZlibDecompress)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -184,10 +331,14 @@ class GoalReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      m_cpu[run.run_name.function_name] = run.GetAdjustedCPUTime();
-      m_real[run.run_name.function_name] = run.GetAdjustedRealTime();
+      std::string name = run.run_name.function_name;
+      if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+      m_cpu[name] = run.GetAdjustedCPUTime();
+      m_real[name] = run.GetAdjustedRealTime();
       const auto peak = run.counters.find("peak_per_stream");
-      if (peak != run.counters.end()) m_peak[run.run_name.function_name] = peak->second.value;
+      if (peak != run.counters.end()) m_peak[name] = peak->second.value;
+      const auto table = run.counters.find("table_per_csv");
+      if (table != run.counters.end()) m_peak[name] = table->second.value;
     }
   }
 
@@ -201,6 +352,14 @@ class GoalReporter : public benchmark::ConsoleReporter {
     }
     Peak("save heap peak / stream size", "BM_SaveToFile", 3.0);
     Peak("load heap peak / stream size", "BM_LoadFromFile", 3.0);
+    Peak("input table heap / CSV bytes", "BM_FillInputTable/1", 3.0);
+    std::printf("\nInput table, compact cells beside the SAFEARRAY:\n");
+    if (m_peak.count("BM_FillInputTable/0")) {
+      std::printf("  heap / CSV bytes                 %6.2f (SAFEARRAY %.2f)\n",
+                  m_peak.at("BM_FillInputTable/1"), m_peak.at("BM_FillInputTable/0"));
+    }
+    Ratio("fill time, compact / SAFEARRAY", "BM_FillInputTable/1", "BM_FillInputTable/0");
+    Ratio("read time, compact / SAFEARRAY", "BM_ReadInputTable/1", "BM_ReadInputTable/0");
   }
 
  private:
@@ -211,6 +370,12 @@ class GoalReporter : public benchmark::ConsoleReporter {
     const double ratio = m_cpu.at(a) / m_cpu.at(b);
     std::printf("  %-32s %6.2f / %.1f  %-6s (wall %.2f)\n", what, ratio, goal,
                 ratio <= goal ? "met" : "MISSED", m_real.at(a) / m_real.at(b));
+  }
+  // A ratio without a goal.
+  void Ratio(const char* what, const char* a, const char* b) const {
+    if (!m_cpu.count(a) || !m_cpu.count(b)) return;
+    std::printf("  %-32s %6.2f (wall %.2f)\n", what, m_cpu.at(a) / m_cpu.at(b),
+                m_real.at(a) / m_real.at(b));
   }
   void Peak(const char* what, const char* a, double goal) const {
     if (!m_peak.count(a)) return;
@@ -243,6 +408,7 @@ int main(int argc, char** argv) {
   try {
     labelplu::AnnounceValueArrayClass();
     labelplu::bench::Shared();  // built before any timing
+    labelplu::bench::Input();
     labelplu::bench::GoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintGoals();
