@@ -98,7 +98,9 @@ size_t Utf16Length(const char* s, size_t n) {
   return units;
 }
 
-void DecodeUtf8(const char* s, size_t n, char16_t* out) {
+// Decodes well-formed UTF-8 into out; returns the units written.
+size_t DecodeUtf8(const char* s, size_t n, char16_t* out) {
+  char16_t* const start = out;
   const auto* p = reinterpret_cast<const unsigned char*>(s);
   const unsigned char* end = p + n;
   while (p < end) {
@@ -120,9 +122,20 @@ void DecodeUtf8(const char* s, size_t n, char16_t* out) {
       p += 4;
     }
   }
+  return static_cast<size_t>(out - start);
 }
 
 BSTR NewString(const char* utf8, size_t bytes) {
+  // A text of a label field decodes on the stack in one pass.
+  constexpr size_t kLocalUnits = 256;
+  if (bytes <= kLocalUnits) {
+    char16_t local[kLocalUnits];
+    const size_t units = DecodeUtf8(utf8, bytes, local);
+    BSTR s =
+        SysAllocStringLen(reinterpret_cast<const OLECHAR*>(local), static_cast<uint32_t>(units));
+    if (!s) throw std::bad_alloc();
+    return s;
+  }
   const size_t units = Utf16Length(utf8, bytes);
   BSTR s = SysAllocStringLen(nullptr, static_cast<uint32_t>(units));
   if (!s) throw std::bad_alloc();
