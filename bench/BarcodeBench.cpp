@@ -3,7 +3,7 @@
 // human-readable text included for the linear symbols as ours paints it);
 // and the whole preparation of a barcode item at 300 dpi (its symbol
 // generated anew, fitted and turned into the picture the label copies).
-//   EAN-13          "4607001234567"
+//   EAN-13          "4607001234562"
 //   Code 128        20 characters
 //   DataMatrix      30 characters, 0.5 mm modules
 // Argument: dots per inch. Run: <build>/bin/bench_barcode
@@ -29,7 +29,7 @@
 namespace labelplu::bench {
 namespace {
 
-const std::string kEan13 = "4607001234567";
+const std::string kEan13 = "4607001234562";
 const std::string kCode128 = "SHELF-42/ROW-7 lot19";           // 20 characters
 const std::string kMatrix = "https://example.org/p?id=46070";  // 30 characters
 
@@ -75,6 +75,10 @@ void OursLinear(benchmark::State& state, BarcodeSymbology type, const std::strin
   bc.SetBarWidth(kMils);
   bc.SetResolution(dpi);
   bc.SetShowCode(text);
+  if (bc.ErrorFlag()) {
+    state.SkipWithError(bc.ErrorMessage().c_str());
+    return;
+  }
   const BarModules m = ComputeBarModules(kMils, dpi);
   const auto width = static_cast<int32_t>(BarElementsWidth(bc.Elements(), m));
   Bgr24Bitmap bitmap(width, dpi / 2);
