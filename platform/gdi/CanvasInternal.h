@@ -5,21 +5,44 @@
 #include <QColor>
 #include <QFont>
 #include <QPaintDevice>
+#include <QRawFont>
+
+#include <memory>
 
 #include "platform/gdi/Canvas.h"
 
 namespace labelplu::gdi {
+
+// The glyphs and advances of one font's characters, kept per thread
+// (CanvasText.cpp).
+class GlyphCache;
 
 // The selected font as Qt paints it, with the metrics the canvas reports.
 struct Canvas::FontState {
   QFont font;
   int32_t em = 0;  // character height, pixels
   TEXTMETRIC metrics;
+  // The font's characters, shared with the thread's other canvases, and
+  // the faces they are looked up in and painted from; null and invalid
+  // while the cache is off.
+  std::shared_ptr<GlyphCache> glyphs;
+  QRawFont primary;
+  QRawFont paint;  // made for the device's resolution
 };
 
-// Builds the Qt font for a description on a device of dpiY dots per inch.
-// Throws GdiError without a GUI application or for a weight outside 0..1000.
+// Builds the Qt font for a description on a device of dpiY dots per inch,
+// taking its metrics and characters from the thread's most recently used
+// fonts when they are there. Throws GdiError without a GUI application or
+// for a weight outside 0..1000.
 Canvas::FontState BuildFontState(const LOGFONT& font, int32_t dpiY);
+
+// Whether text output and measurement on the calling thread take glyphs
+// from the per-font cache (the default) or have Qt lay out every text anew,
+// so that tests and benchmarks can compare the two. Returns the previous
+// setting.
+bool EnableGlyphCache(bool enabled);
+// How many fonts the calling thread keeps (at most 16).
+size_t CachedFontCount();
 
 // Whether the device is an image (pixels the canvas can read back).
 inline bool IsRaster(const QPaintDevice& device) {

@@ -1,14 +1,37 @@
 // labelplu: the canvas's fonts, text output and text measurement.
+//
+// Labels write the same few characters in the same few fonts over and over
+// (the digits under every barcode of a job), so each font keeps, per thread,
+// the glyph and advance of every character it met and the check that two
+// characters side by side come out of Qt's shaping unchanged. A text whose
+// characters and neighbouring pairs all passed is placed from the cache,
+// glyph after glyph at the sum of the advances, which is what Qt's layout
+// gives for it; any other text goes through Qt's layout as before. Qt still
+// paints the glyphs: its placement of aliased glyphs is not the same at
+// every whole-pixel position, so a glyph's pixels cannot be kept and copied.
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QImage>
+#include <QRawFont>
 #include <QString>
+#include <QTextLayout>
+#include <QThreadStorage>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/gdi/CanvasInternal.h"
 #include "platform/gdi/RasterTarget.h"
 
 namespace labelplu::gdi {
+
 namespace {
 
 // The largest character height a font may have; larger requests are
@@ -16,27 +39,260 @@ namespace {
 constexpr int32_t kMaxFontPixels = 16384;
 // Design metrics are read at this size, where rounding plays no part.
 constexpr int kReferencePixels = 1000;
+// Bounds of the per-thread caches: fonts kept, and per font the characters
+// and character pairs (a table that reaches its bound starts again empty).
+constexpr size_t kMaxCachedFonts = 16;
+constexpr size_t kMaxCachedChars = 4096;
+constexpr size_t kMaxCachedPairs = 16384;
+
+thread_local bool t_glyphCacheEnabled = true;
 
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A length in pixels as a whole number of 1/64 pixel, Qt's own unit for
+// glyph positions; false when it is not one.
+bool ToFixed64(double pixels, int64_t& fixed) {
+  const double scaled = pixels * 64;
+  if (!std::isfinite(scaled) || std::fabs(scaled) > 1e15) return false;
+  fixed = std::llround(scaled);
+  return static_cast<double>(fixed) == scaled;
+}
+
+// Characters that Qt lays out left to right on their own: no marks, no
+// controls or format characters, no right-to-left or Arabic-number classes
+// that would reorder a run, no surrogates.
+bool IsPlainCharacter(QChar c) {
+  if (c.isSurrogate()) return false;
+  switch (c.category()) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+      return false;
+    default:
+      break;
+  }
+  switch (c.direction()) {
+    case QChar::DirL:
+    case QChar::DirEN:
+    case QChar::DirES:
+    case QChar::DirET:
+    case QChar::DirCS:
+    case QChar::DirON:
+    case QChar::DirWS:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A text as Qt's layout shapes it: one run of glyphs in one font.
+struct Shaped {
+  QRawFont raw;
+  std::vector<quint32> glyphs;
+  std::vector<int64_t> x64;  // pen positions from the text's origin, 1/64 px
+  int64_t advance64 = 0;
+};
+
+bool Shape(const QFont& font, const QString& text, Shaped& out) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setTextDirection(Qt::LeftToRight);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  if (!line.isValid()) return false;
+  const QList<QGlyphRun> runs = layout.glyphRuns();
+  if (runs.size() != 1) return false;
+  const QGlyphRun& run = runs.front();
+  const QList<quint32> glyphs = run.glyphIndexes();
+  const QList<QPointF> positions = run.positions();
+  if (glyphs.size() != positions.size()) return false;
+  out.raw = run.rawFont();
+  out.glyphs.assign(glyphs.begin(), glyphs.end());
+  out.x64.clear();
+  for (const QPointF& p : positions) {
+    int64_t x = 0;
+    if (!ToFixed64(p.x(), x) || p.y() != positions.front().y()) return false;
+    out.x64.push_back(x);
+  }
+  return ToFixed64(QFontMetricsF(font).horizontalAdvance(text), out.advance64);
+}
+
 }  // namespace
 
-Canvas::FontState BuildFontState(const LOGFONT& lf, int32_t dpiY) {
-  if (!HasGuiApplication()) {
-    throw GdiError("fonts need a QGuiApplication or QApplication, and this process has none");
+// A text placed from the cache.
+struct GlyphLine {
+  std::vector<quint32> glyphs;
+  std::vector<int64_t> x64;  // pen positions from the text's origin, 1/64 px
+  int64_t advance64 = 0;
+};
+
+// One font's characters as Qt lays them out: plain numbers only, so that
+// the table may outlive the font and Qt itself (the Qt objects live in the
+// canvas's font state). It belongs to the thread that made it: other
+// threads neither read nor change it (OwnedByCallingThread).
+class GlyphCache {
+ public:
+  GlyphCache() : m_owner(std::this_thread::get_id()) {}
+
+  bool OwnedByCallingThread() const { return m_owner == std::this_thread::get_id(); }
+
+  // Places the text as Qt's layout of the font would: false when a
+  // character or a pair of neighbours is not known to come out of the
+  // layout unchanged. primary is the font's own face (QRawFont::fromFont).
+  bool Lay(const QFont& font, const QRawFont& primary, const QString& text, GlyphLine& line) {
+    line.glyphs.clear();
+    line.x64.clear();
+    line.advance64 = 0;
+    CharEntry previous;
+    char16_t previousCode = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const QChar c = text[i];
+      const CharEntry entry = Char(font, primary, c);  // a copy: the table may start again
+      if (!entry.plain) return false;
+      if (i > 0 && !PairIsPlain(font, primary, previousCode, c.unicode(), previous, entry))
+        return false;
+      line.glyphs.push_back(entry.glyph);
+      line.x64.push_back(line.advance64);
+      line.advance64 += entry.advance64;
+      previous = entry;
+      previousCode = c.unicode();
+    }
+    return true;
   }
-  if (lf.lfWeight < 0 || lf.lfWeight > 1000) {
-    throw GdiError("font weight " + std::to_string(lf.lfWeight) + " is outside 0..1000");
+
+ private:
+  struct CharEntry {
+    bool plain = false;
+    quint32 glyph = 0;
+    int64_t advance64 = 0;
+  };
+
+  CharEntry Char(const QFont& font, const QRawFont& primary, QChar c) {
+    const auto it = m_chars.find(c.unicode());
+    if (it != m_chars.end()) return it->second;
+    if (m_chars.size() >= kMaxCachedChars) {
+      m_chars.clear();
+      m_pairs.clear();
+    }
+    CharEntry entry;
+    Shaped shaped;
+    if (IsPlainCharacter(c) && primary.supportsCharacter(c) && Shape(font, QString(c), shaped) &&
+        FromFace(shaped.raw, primary) && shaped.glyphs.size() == 1 && shaped.glyphs[0] != 0 &&
+        shaped.x64[0] == 0) {
+      entry.plain = true;
+      entry.glyph = shaped.glyphs[0];
+      entry.advance64 = shaped.advance64;
+    }
+    m_chars.emplace(c.unicode(), entry);
+    return entry;
   }
-  const int64_t height = lf.lfHeight;
-  if (height > kMaxFontPixels || height < -kMaxFontPixels) {
-    throw GdiError("font height " + std::to_string(lf.lfHeight) + " pixels is beyond " +
-                   std::to_string(kMaxFontPixels));
+
+  // Whether Qt lays the two characters side by side exactly as each alone:
+  // no ligature, no contextual form, no kerning between them.
+  bool PairIsPlain(const QFont& font, const QRawFont& primary, char16_t a, char16_t b,
+                   const CharEntry& first, const CharEntry& second) {
+    const uint32_t key = (uint32_t{a} << 16) | b;
+    const auto it = m_pairs.find(key);
+    if (it != m_pairs.end()) return it->second;
+    if (m_pairs.size() >= kMaxCachedPairs) m_pairs.clear();
+    Shaped shaped;
+    const QChar pair[2] = {QChar(a), QChar(b)};
+    const bool plain = Shape(font, QString(pair, 2), shaped) && FromFace(shaped.raw, primary) &&
+                       shaped.glyphs.size() == 2 && shaped.glyphs[0] == first.glyph &&
+                       shaped.glyphs[1] == second.glyph && shaped.x64[0] == 0 &&
+                       shaped.x64[1] == first.advance64 &&
+                       shaped.advance64 == first.advance64 + second.advance64;
+    m_pairs.emplace(key, plain);
+    return plain;
   }
-  Canvas::FontState state;
-  QFont& font = state.font;
+
+  // Glyphs of a fallback font (for a character the font lacks) are not
+  // cached.
+  static bool FromFace(const QRawFont& raw, const QRawFont& primary) {
+    return raw.isValid() && primary.isValid() && raw.familyName() == primary.familyName() &&
+           raw.styleName() == primary.styleName();
+  }
+
+  std::thread::id m_owner;
+  std::unordered_map<char16_t, CharEntry> m_chars;
+  std::unordered_map<uint32_t, bool> m_pairs;
+};
+
+namespace {
+
+// What the thread keeps of a font: its metrics and its characters, and no
+// Qt object (one would have to go before Qt's own per-thread font data,
+// which ends with the thread in an order nothing here controls).
+struct FontParts {
+  int32_t em = 0;
+  TEXTMETRIC metrics;
+  std::shared_ptr<GlyphCache> glyphs;
+};
+
+// The thread's most recently used fonts, newest first.
+class FontStates {
+ public:
+  const FontParts* Find(const LOGFONT& font, int32_t dpiY) {
+    Forget();
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+      if (m_entries[i].dpiY == dpiY && m_entries[i].font == font) {
+        std::rotate(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(i),
+                    m_entries.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        return &m_entries.front().parts;
+      }
+    }
+    return nullptr;
+  }
+
+  size_t Count() const { return m_entries.size(); }
+
+  void Add(const LOGFONT& font, int32_t dpiY, const FontParts& parts) {
+    if (m_entries.size() >= kMaxCachedFonts) m_entries.pop_back();
+    m_entries.insert(m_entries.begin(), Entry{font, dpiY, parts});
+  }
+
+ private:
+  struct Entry {
+    LOGFONT font;
+    int32_t dpiY = 0;
+    FontParts parts;
+  };
+
+  // The fonts of an application object that has since been replaced may
+  // have gone with it.
+  void Forget() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == m_app) return;
+    m_entries.clear();
+    m_app = app;
+  }
+
+  std::vector<Entry> m_entries;
+  QCoreApplication* m_app = nullptr;
+};
+
+// The calling thread's fonts. Qt's thread storage, not a thread_local
+// object: one with a destructor would keep the module loaded past the host's
+// dlclose, and its end would then run when Qt is half gone. Qt deletes a
+// thread's fonts when the thread ends.
+FontStates& ThreadFontStates() {
+  static QThreadStorage<FontStates*> storage;
+  if (!storage.hasLocalData()) storage.setLocalData(new FontStates);
+  return *storage.localData();
+}
+
+QFont MakeFont(const LOGFONT& lf) {
+  QFont font;
   font.setFamily(QString::fromStdString(lf.lfFaceName));
   QFont::StyleStrategy strategy = QFont::NoSubpixelAntialias;
   strategy = QFont::StyleStrategy(
@@ -55,38 +311,114 @@ Canvas::FontState BuildFontState(const LOGFONT& lf, int32_t dpiY) {
     font.setFixedPitch(true);
     font.setStyleHint(QFont::Monospace);
   }
+  return font;
+}
 
+// The character height and the metrics of the font (at the size the
+// description asks for), read from Qt.
+FontParts MeasureFont(const LOGFONT& lf, int32_t dpiY, QFont font) {
+  FontParts parts;
   font.setPixelSize(kReferencePixels);
   const QFontMetricsF reference(font);
   const double ascent = reference.ascent() / kReferencePixels;
   const double descent = reference.descent() / kReferencePixels;
-  TEXTMETRIC& tm = state.metrics;
+  TEXTMETRIC& tm = parts.metrics;
   if (lf.lfHeight > 0) {
     // A cell height: the character height follows from the face's proportions.
-    state.em = std::max(1, static_cast<int32_t>(std::lround(lf.lfHeight / (ascent + descent))));
+    parts.em = std::max(1, static_cast<int32_t>(std::lround(lf.lfHeight / (ascent + descent))));
     tm.tmHeight = lf.lfHeight;
     tm.tmAscent = static_cast<int32_t>(std::lround(lf.lfHeight * ascent / (ascent + descent)));
     tm.tmDescent = tm.tmHeight - tm.tmAscent;
   } else {
-    state.em = lf.lfHeight < 0 ? -lf.lfHeight : std::max(1, MulDiv(8, dpiY, 72));
-    tm.tmAscent = static_cast<int32_t>(std::lround(state.em * ascent));
-    tm.tmDescent = static_cast<int32_t>(std::lround(state.em * descent));
+    parts.em = lf.lfHeight < 0 ? -lf.lfHeight : std::max(1, MulDiv(8, dpiY, 72));
+    tm.tmAscent = static_cast<int32_t>(std::lround(parts.em * ascent));
+    tm.tmDescent = static_cast<int32_t>(std::lround(parts.em * descent));
     tm.tmHeight = tm.tmAscent + tm.tmDescent;
   }
-  tm.tmInternalLeading = tm.tmHeight - state.em;
+  tm.tmInternalLeading = tm.tmHeight - parts.em;
   tm.tmExternalLeading = static_cast<int32_t>(
-      std::lround(std::max(0.0, reference.leading()) * state.em / kReferencePixels));
+      std::lround(std::max(0.0, reference.leading()) * parts.em / kReferencePixels));
   tm.tmWeight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : lf.lfWeight;
-  font.setPixelSize(state.em);
+  font.setPixelSize(parts.em);
   const QFontMetricsF actual(font);
   tm.tmAveCharWidth = static_cast<int32_t>(std::lround(actual.horizontalAdvance(QLatin1Char('x'))));
   tm.tmMaxCharWidth = static_cast<int32_t>(std::lround(actual.maxWidth()));
+  return parts;
+}
+
+// The cache of the font when this thread may use it.
+GlyphCache* UsableCache(const std::shared_ptr<GlyphCache>& glyphs) {
+  if (!t_glyphCacheEnabled || !glyphs || !glyphs->OwnedByCallingThread()) return nullptr;
+  return glyphs.get();
+}
+
+}  // namespace
+
+bool EnableGlyphCache(bool enabled) {
+  return std::exchange(t_glyphCacheEnabled, enabled);
+}
+
+size_t CachedFontCount() {
+  return ThreadFontStates().Count();
+}
+
+Canvas::FontState BuildFontState(const LOGFONT& lf, int32_t dpiY) {
+  if (!HasGuiApplication()) {
+    throw GdiError("fonts need a QGuiApplication or QApplication, and this process has none");
+  }
+  if (lf.lfWeight < 0 || lf.lfWeight > 1000) {
+    throw GdiError("font weight " + std::to_string(lf.lfWeight) + " is outside 0..1000");
+  }
+  const int64_t height = lf.lfHeight;
+  if (height > kMaxFontPixels || height < -kMaxFontPixels) {
+    throw GdiError("font height " + std::to_string(lf.lfHeight) + " pixels is beyond " +
+                   std::to_string(kMaxFontPixels));
+  }
+  Canvas::FontState state;
+  state.font = MakeFont(lf);
+  FontParts parts;
+  if (!t_glyphCacheEnabled) {
+    parts = MeasureFont(lf, dpiY, state.font);
+  } else {
+    // The escapement only turns what is painted: one entry serves every angle.
+    LOGFONT key = lf;
+    key.lfEscapement = 0;
+    if (const FontParts* cached = ThreadFontStates().Find(key, dpiY)) {
+      parts = *cached;
+    } else {
+      parts = MeasureFont(lf, dpiY, state.font);
+      parts.glyphs = std::make_shared<GlyphCache>();
+      ThreadFontStates().Add(key, dpiY, parts);
+    }
+  }
+  state.font.setPixelSize(parts.em);
+  state.em = parts.em;
+  state.metrics = parts.metrics;
+  state.glyphs = parts.glyphs;
+  if (state.glyphs) {
+    state.primary = QRawFont::fromFont(state.font);
+    // A painter paints with the font made for its device's resolution, and
+    // Qt keeps rendered glyphs per font engine: glyphs are painted from
+    // that very engine, so that they come out as the painter's own.
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(DotsPerMetre(dpiY));
+    device.setDotsPerMeterY(DotsPerMetre(dpiY));
+    state.paint = QRawFont::fromFont(QFont(state.font, &device));
+  }
   return state;
 }
 
 SIZE Canvas::GetTextExtentPoint32(std::string_view text) const {
   const FontState& fs = Font();
-  const double width = QFontMetricsF(fs.font).horizontalAdvance(FromUtf8(text));
+  const QString s = FromUtf8(text);
+  if (GlyphCache* cache = UsableCache(fs.glyphs)) {
+    GlyphLine line;
+    if (cache->Lay(fs.font, fs.primary, s, line)) {
+      return SIZE{static_cast<int32_t>(std::lround(static_cast<double>(line.advance64) / 64)),
+                  fs.metrics.tmHeight};
+    }
+  }
+  const double width = QFontMetricsF(fs.font).horizontalAdvance(s);
   return SIZE{static_cast<int32_t>(std::lround(width)), fs.metrics.tmHeight};
 }
 
@@ -98,21 +430,43 @@ void Canvas::TextOut(int32_t x, int32_t y, std::string_view text) {
   RequireDrawing();
   const FontState& fs = Font();
   const QString s = FromUtf8(text);
-  const SIZE cell = GetTextExtentPoint32(text);
+  const int32_t escapement = m_logFont.lfEscapement % 3600;
+  GlyphCache* cache = UsableCache(fs.glyphs);
+  GlyphLine line;
+  // A glyph run paints as the text would only upright and without lines
+  // through or under it, and only a raster device is sure to take it as
+  // text (a PDF could turn it into outlines).
+  const bool laid = cache != nullptr && escapement == 0 && !m_logFont.lfUnderline &&
+                    !m_logFont.lfStrikeOut && IsRaster(*m_device) &&
+                    cache->Lay(fs.font, fs.primary, s, line);
+  const SIZE cell =
+      laid ? SIZE{static_cast<int32_t>(std::lround(static_cast<double>(line.advance64) / 64)),
+                  fs.metrics.tmHeight}
+           : GetTextExtentPoint32(text);
   m_painter->save();
   m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   m_painter->translate(x, y);
-  const int32_t escapement = m_logFont.lfEscapement % 3600;
   if (escapement != 0)
     m_painter->rotate(-escapement / 10.0);  // Qt turns clockwise, the platform counter-clockwise
   if (m_bkMode == OPAQUE && cell.cx > 0)
     m_painter->fillRect(QRect(0, 0, cell.cx, cell.cy), ToQColor(m_bkColor));
   m_painter->setRenderHint(QPainter::TextAntialiasing,
                            m_logFont.lfQuality != NONANTIALIASED_QUALITY);
-  m_painter->setFont(fs.font);
   m_painter->setPen(ToQColor(m_textColor));
   m_painter->setBrush(Qt::NoBrush);
-  m_painter->drawText(QPointF(0, fs.metrics.tmAscent), s);
+  if (laid) {
+    QGlyphRun run;
+    run.setRawFont(fs.paint);
+    run.setGlyphIndexes(QList<quint32>(line.glyphs.begin(), line.glyphs.end()));
+    QList<QPointF> positions;
+    positions.reserve(static_cast<qsizetype>(line.x64.size()));
+    for (const int64_t x64 : line.x64) positions.append(QPointF(static_cast<double>(x64) / 64, 0));
+    run.setPositions(positions);
+    m_painter->drawGlyphRun(QPointF(0, fs.metrics.tmAscent), run);
+  } else {
+    m_painter->setFont(fs.font);
+    m_painter->drawText(QPointF(0, fs.metrics.tmAscent), s);
+  }
   m_painter->restore();
 }
 
