@@ -3,6 +3,12 @@
 // human-readable text included for the linear symbols as ours paints it);
 // and the whole preparation of a barcode item at 300 dpi (its symbol
 // generated anew, fitted and turned into the picture the label copies).
+// The digits are written as the barcode item writes them (Arial 8 pt at
+// the resolution, not antialiased); the rows "Antialiased" write them
+// smoothed, as other text is. The rows "QtLayout" are ours with the
+// canvas's glyph cache off, every text laid out by Qt as before it: the
+// reference for what the cache gains, in the same run. Each run of ours
+// checks that its picture is the one Qt's own layout paints.
 //   EAN-13          "4607001234562"
 //   Code 128        20 characters
 //   DataMatrix      30 characters, 0.5 mm modules
@@ -21,6 +27,7 @@
 #include "label/LabelView.h"
 #include "label/LinearBarcodeItem.h"
 #include "label/MatrixBarcodeItem.h"
+#include "platform/gdi/CanvasInternal.h"
 #include "platform/gdi/RasterTarget.h"
 #include "render/Bgr24Bitmap.h"
 #include "render/LinearBarcodeRenderer.h"
@@ -63,10 +70,23 @@ void ZintRun(benchmark::State& state, int symbology, const std::string& data, fl
   }
 }
 
+enum class Digits { kNone, kAsItem, kAntialiased };
+enum class Glyphs { kCached, kQtLayout };
+
+// The bitmap's rows, to compare one painting with another.
+std::string Pixels(const Bgr24Bitmap& bitmap) {
+  std::string out;
+  for (int32_t row = 0; row < bitmap.Height(); ++row) {
+    out.append(reinterpret_cast<const char*>(bitmap.Row(row)),
+               3 * static_cast<size_t>(bitmap.Width()));
+  }
+  return out;
+}
+
 // Our linear encoder: encode, then paint bars and text into a 24-bit bitmap
 // of about an inch's height.
 void OursLinear(benchmark::State& state, BarcodeSymbology type, const std::string& data,
-                bool text = true) {
+                Digits digits = Digits::kAsItem, Glyphs glyphs = Glyphs::kCached) {
   EnsureGuiApplication();
   const auto dpi = static_cast<int32_t>(state.range(0));
   LinearBarcodeRenderer bc;
@@ -74,7 +94,12 @@ void OursLinear(benchmark::State& state, BarcodeSymbology type, const std::strin
   bc.SetCode(data);
   bc.SetBarWidth(kMils);
   bc.SetResolution(dpi);
-  bc.SetShowCode(text);
+  bc.SetShowCode(digits != Digits::kNone);
+  gdi::LOGFONT font;
+  font.lfHeight = -gdi::MulDiv(8, dpi, 72);
+  font.lfQuality =
+      digits == Digits::kAntialiased ? gdi::ANTIALIASED_QUALITY : gdi::NONANTIALIASED_QUALITY;
+  bc.SetFont(font);
   if (bc.ErrorFlag()) {
     state.SkipWithError(bc.ErrorMessage().c_str());
     return;
@@ -83,16 +108,39 @@ void OursLinear(benchmark::State& state, BarcodeSymbology type, const std::strin
   const auto width = static_cast<int32_t>(BarElementsWidth(bc.Elements(), m));
   Bgr24Bitmap bitmap(width, dpi / 2);
   bitmap.SetResolution(dpi, dpi);
+  const gdi::RECT rect{0, 0, bitmap.Width(), bitmap.Height()};
+  // The reference: Qt lays out the digits (a second painting, Qt's first
+  // of a glyph may differ by a pixel).
+  const bool previous = gdi::EnableGlyphCache(false);
+  bc.RenderTo(bitmap.Canvas(), rect);
+  bc.RenderTo(bitmap.Canvas(), rect);
+  const std::string expected = Pixels(bitmap);
+  gdi::EnableGlyphCache(glyphs == Glyphs::kCached);
+  bitmap.SetResolution(dpi, dpi);  // a new canvas, whose fonts follow the setting
   for (auto _ : state) {
     bc.Encode();
-    bc.RenderTo(bitmap.Canvas(), gdi::RECT{0, 0, bitmap.Width(), bitmap.Height()});
+    bc.RenderTo(bitmap.Canvas(), rect);
     benchmark::DoNotOptimize(bitmap.Row(0));
   }
-  if (bc.ErrorFlag()) state.SkipWithError(bc.ErrorMessage().c_str());
+  gdi::EnableGlyphCache(previous);
+  if (bc.ErrorFlag() || !bc.ErrorMessage().empty()) {
+    state.SkipWithError(bc.ErrorMessage().c_str());
+  } else if (Pixels(bitmap) != expected) {
+    state.SkipWithError("the symbol differs from the one Qt's layout paints");
+  }
 }
 
 void BM_Ean13_Ours(benchmark::State& state) {
   OursLinear(state, bcEAN_13, kEan13);
+}
+void BM_Ean13_OursQtLayout(benchmark::State& state) {
+  OursLinear(state, bcEAN_13, kEan13, Digits::kAsItem, Glyphs::kQtLayout);
+}
+void BM_Ean13Antialiased_Ours(benchmark::State& state) {
+  OursLinear(state, bcEAN_13, kEan13, Digits::kAntialiased);
+}
+void BM_Ean13Antialiased_OursQtLayout(benchmark::State& state) {
+  OursLinear(state, bcEAN_13, kEan13, Digits::kAntialiased, Glyphs::kQtLayout);
 }
 void BM_Ean13_Zint(benchmark::State& state) {
   const auto dpi = static_cast<int32_t>(state.range(0));
@@ -101,6 +149,9 @@ void BM_Ean13_Zint(benchmark::State& state) {
 void BM_Code128_Ours(benchmark::State& state) {
   OursLinear(state, bcCode128, kCode128);
 }
+void BM_Code128_OursQtLayout(benchmark::State& state) {
+  OursLinear(state, bcCode128, kCode128, Digits::kAsItem, Glyphs::kQtLayout);
+}
 void BM_Code128_Zint(benchmark::State& state) {
   const auto dpi = static_cast<int32_t>(state.range(0));
   ZintRun(state, BARCODE_CODE128, kCode128, ZintScale(ComputeBarModules(kMils, dpi).Bar));
@@ -108,7 +159,7 @@ void BM_Code128_Zint(benchmark::State& state) {
 
 // Bars alone: the encoder and bar painting without the text line.
 void BM_Ean13Bars_Ours(benchmark::State& state) {
-  OursLinear(state, bcEAN_13, kEan13, false);
+  OursLinear(state, bcEAN_13, kEan13, Digits::kNone);
 }
 void BM_Ean13Bars_Zint(benchmark::State& state) {
   const auto dpi = static_cast<int32_t>(state.range(0));
@@ -116,7 +167,7 @@ void BM_Ean13Bars_Zint(benchmark::State& state) {
           false);
 }
 void BM_Code128Bars_Ours(benchmark::State& state) {
-  OursLinear(state, bcCode128, kCode128, false);
+  OursLinear(state, bcCode128, kCode128, Digits::kNone);
 }
 void BM_Code128Bars_Zint(benchmark::State& state) {
   const auto dpi = static_cast<int32_t>(state.range(0));
@@ -141,8 +192,12 @@ void BM_DataMatrix_Zint(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Ean13_Ours)->Arg(203)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Ean13_OursQtLayout)->Arg(203)->Arg(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Ean13_Zint)->Arg(203)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Ean13Antialiased_Ours)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Ean13Antialiased_OursQtLayout)->Arg(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Code128_Ours)->Arg(203)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Code128_OursQtLayout)->Arg(203)->Arg(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Code128_Zint)->Arg(203)->Arg(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Ean13Bars_Ours)->Arg(203)->Arg(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Ean13Bars_Zint)->Arg(203)->Arg(300)->Unit(benchmark::kMicrosecond);
@@ -175,6 +230,19 @@ template <class Item>
 void PrepareRun(benchmark::State& state, BenchLabel& b, Item& p, const std::string& a,
                 const std::string& c) {
   bool flip = false;
+  // Both pictures, as Qt's own layout paints them, before the timing.
+  std::string expected[2];
+  {
+    const bool previous = gdi::EnableGlyphCache(false);
+    for (int i = 0; i < 4; ++i) {
+      b.label.BeginUpdate();
+      p.SetValue(i % 2 == 0 ? a : c);
+      b.label.EndUpdate(false);
+      p.Prepare();
+      expected[i % 2] = Pixels(p.RenderedImage());
+    }
+    gdi::EnableGlyphCache(previous);
+  }
   for (auto _ : state) {
     b.label.BeginUpdate();
     p.SetValue(flip ? a : c);
@@ -183,14 +251,19 @@ void PrepareRun(benchmark::State& state, BenchLabel& b, Item& p, const std::stri
     flip = !flip;
     benchmark::DoNotOptimize(p.RenderedImage().Row(0));
   }
+  // The last turn painted a when flip ended false, c when it ended true.
+  if (Pixels(p.RenderedImage()) != expected[flip ? 1 : 0])
+    state.SkipWithError("the picture differs from the one Qt's layout paints");
 }
 
 void BM_Prepare_Ean13Item(benchmark::State& state) {
+  const bool previous = gdi::EnableGlyphCache(state.range(1) != 0);
   BenchLabel b(static_cast<int32_t>(state.range(0)));
   auto& barcode = dynamic_cast<LinearBarcodeItem&>(b.Add("Shk"));
   barcode.SetWidth(45);
   barcode.SetHeight(15);
   PrepareRun(state, b, barcode, kEan13, "5901234123457");
+  gdi::EnableGlyphCache(previous);
 }
 
 void BM_Prepare_DataMatrixItem(benchmark::State& state) {
@@ -202,7 +275,12 @@ void BM_Prepare_DataMatrixItem(benchmark::State& state) {
   PrepareRun(state, b, dm, kMatrix, "https://example.org/p?id=46071");
 }
 
-BENCHMARK(BM_Prepare_Ean13Item)->Arg(300)->Unit(benchmark::kMicrosecond);
+// Arguments: dpi, glyph cache on (1) or every text laid out by Qt (0).
+BENCHMARK(BM_Prepare_Ean13Item)
+    ->Args({300, 1})
+    ->Args({300, 0})
+    ->ArgNames({"dpi", "cache"})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Prepare_DataMatrixItem)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
