@@ -443,6 +443,22 @@ void Canvas::TextOut(int32_t x, int32_t y, std::string_view text) {
       laid ? SIZE{static_cast<int32_t>(std::lround(static_cast<double>(line.advance64) / 64)),
                   fs.metrics.tmHeight}
            : GetTextExtentPoint32(text);
+  if (escapement == 0 && !IsRaster(*m_device)) {
+    // On a printer's page every change of the painter's transform is
+    // written out as a new graphics state: upright text is placed where it
+    // stands instead of moving the painter there and back. The pen, brush
+    // and font are the canvas's to set on each call (see Painter()).
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (m_bkMode == OPAQUE && cell.cx > 0)
+      m_painter->fillRect(QRect(x, y, cell.cx, cell.cy), ToQColor(m_bkColor));
+    m_painter->setRenderHint(QPainter::TextAntialiasing,
+                             m_logFont.lfQuality != NONANTIALIASED_QUALITY);
+    m_painter->setPen(ToQColor(m_textColor));
+    m_painter->setBrush(Qt::NoBrush);
+    m_painter->setFont(fs.font);
+    m_painter->drawText(QPointF(x, y + fs.metrics.tmAscent), s);
+    return;
+  }
   m_painter->save();
   m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   m_painter->translate(x, y);
