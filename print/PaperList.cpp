@@ -6,7 +6,9 @@ namespace labelplu {
 
 PaperList BuildPaperList(spool::PrintObject& printer, std::string_view printerName) {
   PaperList papers;
-  if (printer.IndexOfPrinter(printerName) < 0) return papers;
+  // No look-up in the printer list first: Papers answers an unknown name
+  // with none, and the list would cost a built-in printer's job a call to
+  // the scheduler.
   // Asking a driver for its papers can take a while; keep the application
   // responsive first.
   sys::ProcessMessages();
