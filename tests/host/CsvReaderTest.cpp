@@ -265,8 +265,8 @@ TEST(CsvReader, RowsReachTheSinkAsTheyEnd) {
     std::vector<int> lines;
   } cases[] = {
       {"", {}, {}},
-      {"a long first field,b\r\nc,\"d\nd\"\r\ne\n",
-       {{"a long first field", "b"}, {"c", "d\nd"}, {"e"}},
+      {"a long first field,b\r\nc,\"d\nx\"\r\ne\n",
+       {{"a long first field", "b"}, {"c", "d\nx"}, {"e"}},
        {1, 2, 4}},
       {"x,y,z\n\n\"a \"\"quoted\"\" field\", 2\n",
        {{"x", "y", "z"}, {""}, {"a \"quoted\" field", "2"}},
