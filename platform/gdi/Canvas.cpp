@@ -140,16 +140,22 @@ Brush Canvas::SelectBrush(const Brush& brush) {
 LOGFONT Canvas::SelectFont(const LOGFONT& font) {
   LOGFONT previous = m_logFont;
   if (m_font && font == m_logFont) return previous;
-  // Painters select a font and then restore the one before: the state of
-  // the font replaced last is kept, so that going back costs nothing.
+  // A label's items take turns with a few fonts, label after label: the
+  // states of the fonts replaced last are kept, so that going back to one
+  // costs nothing.
   std::unique_ptr<FontState> state;
-  if (m_spareFont && font == m_spareLogFont) {
-    state = std::move(m_spareFont);
+  const auto spare = std::find_if(m_spareFonts.begin(), m_spareFonts.end(),
+                                  [&](const SpareFont& kept) { return kept.Font == font; });
+  if (spare != m_spareFonts.end()) {
+    state = std::move(spare->State);
+    m_spareFonts.erase(spare);
   } else {
     state = std::make_unique<FontState>(BuildFontState(font, m_device->logicalDpiY()));
   }
-  m_spareFont = std::move(m_font);
-  m_spareLogFont = previous;
+  if (m_font) {
+    if (m_spareFonts.size() == kSpareFonts) m_spareFonts.erase(m_spareFonts.begin());
+    m_spareFonts.push_back(SpareFont{previous, std::move(m_font)});
+  }
   m_logFont = font;
   m_font = std::move(state);
   return previous;

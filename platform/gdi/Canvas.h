@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/GdiTypes.h"
@@ -260,8 +261,13 @@ class Canvas {
   Brush m_brush;
   LOGFONT m_logFont;
   mutable std::unique_ptr<FontState> m_font;  // built on first need
-  std::unique_ptr<FontState> m_spareFont;     // the font selected before, if built
-  LOGFONT m_spareLogFont;
+  // The fonts selected before, oldest first (see SelectFont).
+  struct SpareFont {
+    LOGFONT Font;
+    std::unique_ptr<FontState> State;
+  };
+  static constexpr size_t kSpareFonts = 7;
+  std::vector<SpareFont> m_spareFonts;
   COLORREF m_textColor = RGB(0, 0, 0);
   COLORREF m_bkColor = RGB(255, 255, 255);
   int32_t m_bkMode = OPAQUE;
