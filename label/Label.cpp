@@ -89,13 +89,27 @@ void Label::ValueChanged(LabelItem& item, const std::string& value) {
 // ---- values ------------------------------------------------------------------
 
 void Label::FillValue(std::string_view valueName, std::string_view value) {
-  std::string_view key = valueName;
-  if (const auto found = FindKeyByCaption(valueName)) key = *found;
+  // A job fills the same few names for every record: the key each name
+  // stands for is looked up in the caption table once.
+  const std::string* key = nullptr;
+  for (const auto& known : m_fillKeys) {
+    if (known.first == valueName) {
+      key = &known.second;
+      break;
+    }
+  }
+  if (key == nullptr) {
+    constexpr size_t kFillKeysKept = 64;
+    if (m_fillKeys.size() >= kFillKeysKept) m_fillKeys.clear();
+    const auto found = FindKeyByCaption(valueName);
+    m_fillKeys.emplace_back(std::string(valueName), std::string(found ? *found : valueName));
+    key = &m_fillKeys.back().second;
+  }
   // Iterate by index: a value may not add or remove items, but the
   // vector must not be walked by iterators across calls into items.
   for (size_t i = 0; i < m_items.size(); ++i) {  // NOLINT(modernize-loop-convert)
     LabelItem* p = m_items[i].get();
-    if (SameText(GetPropText(p, "DS"), key)) SetPropText(p, "Value", value);
+    if (SameText(GetPropText(p, "DS"), *key)) SetPropText(p, "Value", value);
   }
 }
 

@@ -247,6 +247,8 @@ class Label : public PublishedObject {
   double m_marginY = 1.0;
   gdi::Region m_clipRegion;
   std::vector<std::unique_ptr<LabelItem>> m_items;
+  // Value names FillValue met, with the data-source key each stands for.
+  std::vector<std::pair<std::string, std::string>> m_fillKeys;
 };
 
 // An update block of a label open for a scope: BeginUpdate now, and
