@@ -38,6 +38,7 @@ namespace labelplu {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ChildCupsd;
 using test::Rows;
 using test::Table;
 
@@ -59,18 +60,6 @@ ole::OleVariant Job(int labels) {
 int Shell(const std::string& command) {
   const int status = std::system((command + " >/dev/null 2>&1").c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The scheduler this process started (a child named cupsd), or -1.
-pid_t ChildCupsd() {
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::ifstream stat(entry.path() / "stat");
-    std::string pid, comm, state;
-    pid_t parent = 0;
-    if (stat >> pid >> comm >> state >> parent && comm == "(cupsd)" && parent == getpid())
-      return static_cast<pid_t>(std::stol(pid));
-  }
-  return -1;
 }
 
 bool IsPdf(const fs::path& file) {

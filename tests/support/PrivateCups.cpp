@@ -259,4 +259,15 @@ bool PrivateCups::WaitForJobs(int timeoutMs) const {
   return false;
 }
 
+pid_t ChildCupsd() {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string pid, comm, state;
+    pid_t parent = 0;
+    if (stat >> pid >> comm >> state >> parent && comm == "(cupsd)" && parent == getpid())
+      return static_cast<pid_t>(std::stol(pid));
+  }
+  return -1;
+}
+
 }  // namespace labelplu::test

@@ -81,6 +81,10 @@ class PrivateCups {
   pid_t m_pid = -1;
 };
 
+// The cupsd this process started (a child named cupsd), or -1: tests that
+// freeze or kill the scheduler find it here.
+pid_t ChildCupsd();
+
 }  // namespace labelplu::test
 
 // Skips the current test, with the reason, when a private scheduler cannot

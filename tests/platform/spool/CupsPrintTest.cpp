@@ -21,6 +21,7 @@
 
 using namespace labelplu;
 using namespace labelplu::spool;
+using labelplu::test::ChildCupsd;
 
 namespace {
 
@@ -128,18 +129,6 @@ TEST(CupsPrinter, AnAbortedDocumentNeverReachesTheQueueAndARefusalIsAnError) {
   }
   EXPECT_FALSE(po.Printing());
   EXPECT_EQ(cups.ReadLog("page_log").find("refused"), std::string::npos);
-}
-
-// The cupsd this process started (a child named cupsd), or -1.
-pid_t ChildCupsd() {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream stat(entry.path() / "stat");
-    std::string pid, comm, state;
-    pid_t parent = 0;
-    if (stat >> pid >> comm >> state >> parent && comm == "(cupsd)" && parent == getpid())
-      return static_cast<pid_t>(std::stol(pid));
-  }
-  return -1;
 }
 
 // A printer chosen by name is looked up by that name; the list is read only
