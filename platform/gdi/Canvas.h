@@ -249,6 +249,7 @@ class Canvas {
   template <typename Sample>
   void PaintNearest(const Transfer& transfer, Sample sample);
   void PaintByDevice(const Transfer& transfer, const QImage& used, int64_t usedX, int64_t usedY);
+  void DrawOneBitBands(QPointF topLeft, const QImage& mono);
   RECT DeviceBox() const;
   const FontState& Font() const;
 

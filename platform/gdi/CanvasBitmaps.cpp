@@ -2,6 +2,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -185,8 +186,57 @@ void Canvas::PaintByDevice(const Transfer& t, const QImage& used, int64_t usedX,
       m_painter->setRenderHint(QPainter::LosslessImageRendering, true);
     }
   }
-  m_painter->drawImage(target, oriented);
+  if (oriented.format() == QImage::Format_Mono && std::abs(kx) == 1 && std::abs(ky) == 1) {
+    DrawOneBitBands(target.topLeft(), oriented);
+  } else {
+    m_painter->drawImage(target, oriented);
+  }
   m_painter->restore();
+}
+
+// A one-bit picture at one dot per pixel, on a printer. A barcode's bars
+// repeat one line over most of its height, and the document compresses
+// every line it is given: the longest run of equal lines, when it is long,
+// goes as one line stretched over the run's height, and the lines above and
+// below it go as they are. Every part starts and ends on a whole dot where
+// the picture's lines did, so the part covers the rows they covered.
+void Canvas::DrawOneBitBands(QPointF topLeft, const QImage& mono) {
+  // Runs shorter than this (a 2D symbol's rows of modules) stay in one
+  // picture: each further picture costs an object of the document.
+  constexpr int kMinRun = 32;
+  const int height = mono.height();
+  const auto lineBytes = static_cast<size_t>((mono.width() + 7) / 8);
+  int runStart = 0;
+  int runLength = 0;
+  for (int row = 0; row < height;) {
+    int end = row + 1;
+    while (end < height &&
+           std::memcmp(mono.constScanLine(row), mono.constScanLine(end), lineBytes) == 0) {
+      ++end;
+    }
+    if (end - row > runLength) {
+      runStart = row;
+      runLength = end - row;
+    }
+    row = end;
+  }
+  if (runLength < kMinRun || runLength < height / 3) {
+    m_painter->drawImage(QRectF(topLeft, QSizeF(mono.size())), mono);
+    return;
+  }
+  const auto draw = [&](int first, int rows, int count) {
+    if (rows <= 0) return;
+    const QRectF part(topLeft.x(), topLeft.y() + first, mono.width(), rows);
+    // The part's lines where they lie: no copy.
+    QImage lines(mono.constScanLine(first), mono.width(), count, mono.bytesPerLine(),
+                 QImage::Format_Mono);
+    lines.setColorTable(mono.colorTable());
+    m_painter->drawImage(part, lines);
+  };
+  draw(0, runStart, runStart);
+  draw(runStart, runLength, 1);
+  const int below = runStart + runLength;
+  draw(below, height - below, height - below);
 }
 
 int32_t Canvas::StretchDIBits(int32_t xDest, int32_t yDest, int32_t destWidth, int32_t destHeight,

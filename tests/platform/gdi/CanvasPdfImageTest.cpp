@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 #include "tests/platform/gdi/GdiTestSupport.h"
 #include "tests/support/TempDir.h"
@@ -17,6 +18,13 @@
 using namespace labelplu::gdi;
 
 namespace {
+
+// One line per image of the PDF: its width, height and bits per component
+// (pdfimages -list, after its two header lines).
+struct PdfImage {
+  int width, height, bpc;
+};
+std::vector<PdfImage> ListImages(const std::string& pdf);
 
 std::string RunCommand(const std::string& command) {
   std::string text;
@@ -111,6 +119,112 @@ TEST(CanvasPdfImage, BarcodeBitmapsBecomeOneBitImagesThatRenderEveryBar) {
       seen += (c & 0xFFFFFF) == 0 ? '1' : (c & 0xFFFFFF) == 0xFFFFFF ? '0' : '?';
     }
     EXPECT_EQ(seen, kModules) << "bars at y " << top;
+  }
+}
+
+std::vector<PdfImage> ListImages(const std::string& pdf) {
+  std::vector<PdfImage> images;
+  std::istringstream list(RunCommand("pdfimages -list '" + pdf + "'"));
+  std::string line;
+  for (int n = 0; std::getline(list, line); ++n) {
+    if (n < 2) continue;
+    std::istringstream f(line);
+    std::string page, num, type, color, comp, enc;
+    PdfImage image{};
+    f >> page >> num >> type >> image.width >> image.height >> color >> comp >> image.bpc;
+    images.push_back(image);
+  }
+  return images;
+}
+
+// A picture drawn dot for dot on a printer goes as up to three images, its
+// longest run of equal lines as one line stretched over the run: the page
+// Ghostscript renders at the writer's resolution must still be the picture,
+// dot for dot, wherever the parts meet.
+TEST(CanvasPdfImage, RunsOfEqualLinesGoAsOneStretchedLineAndRenderDotForDot) {
+  gditest::EnsureGuiApp();
+  // Each picture as runs of lines: a run's length and its pattern ('1'
+  // black), or an empty pattern for lines that all differ (digits).
+  struct Run {
+    int lines;
+    const char* pattern;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Run> runs;
+    std::vector<int> imageHeights;  // as the PDF holds them
+  };
+  const char* bars = "1101001110010110001110101100110111010011100101100011";
+  const std::vector<Case> cases = {
+      {"margin, bars, digits", {{12, ""}, {60, bars}, {20, nullptr}}, {12, 1, 20}},
+      {"bars, then digits", {{60, bars}, {20, nullptr}}, {1, 20}},
+      {"bars alone", {{45, bars}}, {1}},
+      {"a 2D symbol's short runs stay whole",
+       {{8, "11001100110011001100"}, {8, "00110011001100110011"}, {8, "11110000111100001111"}},
+       {24}},
+      {"a run below a third of the height stays whole", {{33, bars}, {70, nullptr}}, {103}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int height = 0;
+    for (const Run& run : c.runs) height += run.lines;
+    const int width = static_cast<int>(std::char_traits<char>::length(bars));
+    Dib picture(width, height, 24);
+    int y = 0;
+    for (const Run& run : c.runs) {
+      for (int i = 0; i < run.lines; ++i, ++y) {
+        for (int x = 0; x < width; ++x) {
+          bool black = false;
+          if (run.pattern == nullptr) {
+            black = (x * 7 + y * 3) % 5 < 2;  // no two lines alike
+          } else if (x < static_cast<int>(std::char_traits<char>::length(run.pattern))) {
+            black = run.pattern[x] == '1';
+          }
+          std::fill_n(picture.ScanLine(y) + 3 * x, 3, black ? 0 : 255);
+        }
+      }
+    }
+    const labelplu::test::TempDir dir;
+    const std::string pdf = dir.File("runs.pdf");
+    constexpr int kLeft = 31;
+    constexpr int kTop = 17;
+    {
+      QPdfWriter writer(QString::fromStdString(pdf));
+      writer.setResolution(203);
+      writer.setPageSize(QPageSize(QSizeF(20, 20), QPageSize::Millimeter));
+      writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+      Canvas canvas(writer);
+      canvas.SetDIBitsToDevice(kLeft, kTop, width, height, 0, 0, picture.Ref());
+      canvas.End();
+    }
+    std::vector<int> heights;
+    for (const PdfImage& image : ListImages(pdf)) {
+      EXPECT_EQ(image.width, width);
+      EXPECT_EQ(image.bpc, 1);
+      heights.push_back(image.height);
+    }
+    EXPECT_EQ(heights, c.imageHeights);
+
+    const std::string ppm = dir.File("runs.ppm");
+    std::string render =
+        "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r203 -dGraphicsAlphaBits=1 "
+        "-sOutputFile='";
+    render += ppm;
+    render += "' '";
+    render += pdf;
+    render += "'";
+    RunCommand(render);
+    const QImage page(QString::fromStdString(ppm));
+    ASSERT_FALSE(page.isNull()) << "Ghostscript rendered nothing";
+    int wrong = 0;
+    for (int py = kTop - 2; py < kTop + height + 2; ++py) {
+      for (int px = kLeft - 2; px < kLeft + width + 2; ++px) {
+        const bool inside = px >= kLeft && px < kLeft + width && py >= kTop && py < kTop + height;
+        const bool black = inside && picture.ScanLine(py - kTop)[3 * (px - kLeft)] == 0;
+        if ((page.pixel(px, py) & 0xFFFFFF) != (black ? 0u : 0xFFFFFFu)) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "dots that differ from the picture";
   }
 }
 
