@@ -250,6 +250,8 @@ class Canvas {
   void PaintNearest(const Transfer& transfer, Sample sample);
   void PaintByDevice(const Transfer& transfer, const QImage& used, int64_t usedX, int64_t usedY);
   void DrawOneBitBands(QPointF topLeft, const QImage& mono);
+  // The picture drawn last with these lines, or a copy of them kept for next time.
+  const QImage& KeptOneBitPart(const QImage& lines);
   RECT DeviceBox() const;
   const FontState& Font() const;
 
@@ -283,6 +285,18 @@ class Canvas {
   std::optional<Region> m_paintedClip;
   POINT m_paintedOrigin;
   std::unique_ptr<LineStyle> m_lineStyle;  // dash position along connected LineTo calls
+  // One-bit parts of pictures drawn on a printer, by their bytes' hash: a
+  // document writes a picture it was given before (the same QImage) once, so
+  // parts that repeat from label to label (white margins, the labels of a
+  // sheet of copies) go into it once.
+  struct KeptPart {
+    size_t Hash = 0;
+    uint64_t LastUse = 0;
+    QImage Image;
+  };
+  static constexpr size_t kKeptParts = 8;
+  std::vector<KeptPart> m_keptParts;
+  uint64_t m_partUses = 0;
   int32_t m_lineStyleOf = PS_SOLID;
 };
 

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/gdi/CanvasInternal.h"
 #include "platform/gdi/DibPixels.h"
@@ -221,7 +223,7 @@ void Canvas::DrawOneBitBands(QPointF topLeft, const QImage& mono) {
     row = end;
   }
   if (runLength < kMinRun || runLength < height / 3) {
-    m_painter->drawImage(QRectF(topLeft, QSizeF(mono.size())), mono);
+    m_painter->drawImage(QRectF(topLeft, QSizeF(mono.size())), KeptOneBitPart(mono));
     return;
   }
   const auto draw = [&](int first, int rows, int count) {
@@ -231,12 +233,44 @@ void Canvas::DrawOneBitBands(QPointF topLeft, const QImage& mono) {
     QImage lines(mono.constScanLine(first), mono.width(), count, mono.bytesPerLine(),
                  QImage::Format_Mono);
     lines.setColorTable(mono.colorTable());
-    m_painter->drawImage(part, lines);
+    m_painter->drawImage(part, KeptOneBitPart(lines));
   };
   draw(0, runStart, runStart);
   draw(runStart, runLength, 1);
   const int below = runStart + runLength;
   draw(below, height - below, height - below);
+}
+
+const QImage& Canvas::KeptOneBitPart(const QImage& lines) {
+  const auto bytes = static_cast<size_t>(lines.sizeInBytes());
+  const std::string_view data(reinterpret_cast<const char*>(lines.constBits()), bytes);
+  const size_t hash = std::hash<std::string_view>{}(data);
+  ++m_partUses;
+  for (KeptPart& kept : m_keptParts) {
+    if (kept.Hash == hash && kept.Image.size() == lines.size() &&
+        kept.Image.bytesPerLine() == lines.bytesPerLine() &&
+        kept.Image.colorTable() == lines.colorTable() &&
+        std::memcmp(kept.Image.constBits(), data.data(), bytes) == 0) {
+      kept.LastUse = m_partUses;
+      return kept.Image;
+    }
+  }
+  // An image of its own: `lines` points into the caller's picture.
+  QImage copy(lines.size(), QImage::Format_Mono);
+  if (copy.isNull() || copy.bytesPerLine() != lines.bytesPerLine()) return lines;
+  std::memcpy(copy.bits(), data.data(), bytes);
+  copy.setColorTable(lines.colorTable());
+  KeptPart part{hash, m_partUses, std::move(copy)};
+  if (m_keptParts.size() < kKeptParts) {
+    m_keptParts.push_back(std::move(part));
+    return m_keptParts.back().Image;
+  }
+  // The part used longest ago makes room: one that every label repeats stays.
+  KeptPart& oldest =
+      *std::min_element(m_keptParts.begin(), m_keptParts.end(),
+                        [](const KeptPart& a, const KeptPart& b) { return a.LastUse < b.LastUse; });
+  oldest = std::move(part);
+  return oldest.Image;
 }
 
 int32_t Canvas::StretchDIBits(int32_t xDest, int32_t yDest, int32_t destWidth, int32_t destHeight,

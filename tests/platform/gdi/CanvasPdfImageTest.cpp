@@ -7,6 +7,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -22,7 +23,7 @@ namespace {
 // One line per image of the PDF: its width, height and bits per component
 // (pdfimages -list, after its two header lines).
 struct PdfImage {
-  int width, height, bpc;
+  int width, height, bpc, object;
 };
 std::vector<PdfImage> ListImages(const std::string& pdf);
 
@@ -129,12 +130,70 @@ std::vector<PdfImage> ListImages(const std::string& pdf) {
   for (int n = 0; std::getline(list, line); ++n) {
     if (n < 2) continue;
     std::istringstream f(line);
-    std::string page, num, type, color, comp, enc;
+    std::string page, num, type, color, comp, enc, interp;
     PdfImage image{};
-    f >> page >> num >> type >> image.width >> image.height >> color >> comp >> image.bpc;
+    f >> page >> num >> type >> image.width >> image.height >> color >> comp >> image.bpc >> enc >>
+        interp >> image.object;
     images.push_back(image);
   }
   return images;
+}
+
+// A picture as runs of lines: a run's length and its pattern ('1' black),
+// or no pattern for lines that all differ (digits).
+struct LineRun {
+  int lines;
+  const char* pattern;
+};
+
+Dib PictureOf(const std::vector<LineRun>& runs, int width) {
+  int height = 0;
+  for (const LineRun& run : runs) height += run.lines;
+  Dib picture(width, height, 24);
+  int y = 0;
+  for (const LineRun& run : runs) {
+    for (int i = 0; i < run.lines; ++i, ++y) {
+      for (int x = 0; x < width; ++x) {
+        bool black = false;
+        if (run.pattern == nullptr) {
+          black = (x * 7 + y * 3) % 5 < 2;  // no two lines alike
+        } else if (x < static_cast<int>(std::char_traits<char>::length(run.pattern))) {
+          black = run.pattern[x] == '1';
+        }
+        std::fill_n(picture.ScanLine(y) + 3 * x, 3, black ? 0 : 255);
+      }
+    }
+  }
+  return picture;
+}
+
+// The PDF's first page as Ghostscript renders it at 203 dpi, without smoothing.
+QImage RenderAt203(const labelplu::test::TempDir& dir, const std::string& pdf) {
+  const std::string ppm = dir.File("page.ppm");
+  std::string render =
+      "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r203 -dGraphicsAlphaBits=1 "
+      "-sOutputFile='";
+  render += ppm;
+  render += "' '";
+  render += pdf;
+  render += "'";
+  RunCommand(render);
+  return QImage(QString::fromStdString(ppm));
+}
+
+// Dots of the page that differ from the black-and-white picture at
+// (left, top), with a white border of two dots round it.
+int WrongDots(const QImage& page, const Dib& picture, int left, int top) {
+  int wrong = 0;
+  for (int py = top - 2; py < top + picture.Height() + 2; ++py) {
+    for (int px = left - 2; px < left + picture.Width() + 2; ++px) {
+      const bool inside =
+          px >= left && px < left + picture.Width() && py >= top && py < top + picture.Height();
+      const bool black = inside && picture.ScanLine(py - top)[3 * (px - left)] == 0;
+      if ((page.pixel(px, py) & 0xFFFFFF) != (black ? 0u : 0xFFFFFFu)) ++wrong;
+    }
+  }
+  return wrong;
 }
 
 // A picture drawn dot for dot on a printer goes as up to three images, its
@@ -143,15 +202,9 @@ std::vector<PdfImage> ListImages(const std::string& pdf) {
 // dot for dot, wherever the parts meet.
 TEST(CanvasPdfImage, RunsOfEqualLinesGoAsOneStretchedLineAndRenderDotForDot) {
   gditest::EnsureGuiApp();
-  // Each picture as runs of lines: a run's length and its pattern ('1'
-  // black), or an empty pattern for lines that all differ (digits).
-  struct Run {
-    int lines;
-    const char* pattern;
-  };
   struct Case {
     const char* name;
-    std::vector<Run> runs;
+    std::vector<LineRun> runs;
     std::vector<int> imageHeights;  // as the PDF holds them
   };
   const char* bars = "1101001110010110001110101100110111010011100101100011";
@@ -166,24 +219,8 @@ TEST(CanvasPdfImage, RunsOfEqualLinesGoAsOneStretchedLineAndRenderDotForDot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    int height = 0;
-    for (const Run& run : c.runs) height += run.lines;
     const int width = static_cast<int>(std::char_traits<char>::length(bars));
-    Dib picture(width, height, 24);
-    int y = 0;
-    for (const Run& run : c.runs) {
-      for (int i = 0; i < run.lines; ++i, ++y) {
-        for (int x = 0; x < width; ++x) {
-          bool black = false;
-          if (run.pattern == nullptr) {
-            black = (x * 7 + y * 3) % 5 < 2;  // no two lines alike
-          } else if (x < static_cast<int>(std::char_traits<char>::length(run.pattern))) {
-            black = run.pattern[x] == '1';
-          }
-          std::fill_n(picture.ScanLine(y) + 3 * x, 3, black ? 0 : 255);
-        }
-      }
-    }
+    const Dib picture = PictureOf(c.runs, width);
     const labelplu::test::TempDir dir;
     const std::string pdf = dir.File("runs.pdf");
     constexpr int kLeft = 31;
@@ -194,7 +231,7 @@ TEST(CanvasPdfImage, RunsOfEqualLinesGoAsOneStretchedLineAndRenderDotForDot) {
       writer.setPageSize(QPageSize(QSizeF(20, 20), QPageSize::Millimeter));
       writer.setPageMargins(QMarginsF(0, 0, 0, 0));
       Canvas canvas(writer);
-      canvas.SetDIBitsToDevice(kLeft, kTop, width, height, 0, 0, picture.Ref());
+      canvas.SetDIBitsToDevice(kLeft, kTop, width, picture.Height(), 0, 0, picture.Ref());
       canvas.End();
     }
     std::vector<int> heights;
@@ -205,27 +242,59 @@ TEST(CanvasPdfImage, RunsOfEqualLinesGoAsOneStretchedLineAndRenderDotForDot) {
     }
     EXPECT_EQ(heights, c.imageHeights);
 
-    const std::string ppm = dir.File("runs.ppm");
-    std::string render =
-        "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r203 -dGraphicsAlphaBits=1 "
-        "-sOutputFile='";
-    render += ppm;
-    render += "' '";
-    render += pdf;
-    render += "'";
-    RunCommand(render);
-    const QImage page(QString::fromStdString(ppm));
+    const QImage page = RenderAt203(dir, pdf);
     ASSERT_FALSE(page.isNull()) << "Ghostscript rendered nothing";
-    int wrong = 0;
-    for (int py = kTop - 2; py < kTop + height + 2; ++py) {
-      for (int px = kLeft - 2; px < kLeft + width + 2; ++px) {
-        const bool inside = px >= kLeft && px < kLeft + width && py >= kTop && py < kTop + height;
-        const bool black = inside && picture.ScanLine(py - kTop)[3 * (px - kLeft)] == 0;
-        if ((page.pixel(px, py) & 0xFFFFFF) != (black ? 0u : 0xFFFFFFu)) ++wrong;
-      }
-    }
+    const int wrong = WrongDots(page, picture, kLeft, kTop);
     EXPECT_EQ(wrong, 0) << "dots that differ from the picture";
   }
+}
+
+// Parts that repeat from picture to picture (a white margin, the same
+// barcode again) go into the document once and still render where each
+// picture was drawn; the brush selected before is still the brush after.
+TEST(CanvasPdfImage, RepeatedPartsGoIntoTheDocumentOnce) {
+  gditest::EnsureGuiApp();
+  const char* barsA = "1101001110010110001110101100110111010011100101100011";
+  const char* barsB = "1100101110100110001101011100101101100111001011010011";
+  const int width = static_cast<int>(std::char_traits<char>::length(barsA));
+  const Dib first = PictureOf({{12, ""}, {60, barsA}, {20, nullptr}}, width);
+  const Dib second = PictureOf({{12, ""}, {60, barsB}, {21, nullptr}}, width);
+  const labelplu::test::TempDir dir;
+  const std::string pdf = dir.File("repeats.pdf");
+  const int tops[] = {10, 120, 230};
+  {
+    QPdfWriter writer(QString::fromStdString(pdf));
+    writer.setResolution(203);
+    writer.setPageSize(QPageSize(QSizeF(20, 50), QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    Canvas canvas(writer);
+    canvas.SelectPen(Pen{PS_SOLID, 1, RGB(255, 0, 0)});
+    canvas.SelectBrush(Brush{BS_SOLID, RGB(0, 0, 255)});
+    canvas.SetDIBitsToDevice(20, tops[0], width, first.Height(), 0, 0, first.Ref());
+    canvas.SetDIBitsToDevice(20, tops[1], width, second.Height(), 0, 0, second.Ref());
+    canvas.SetDIBitsToDevice(20, tops[2], width, first.Height(), 0, 0, first.Ref());
+    canvas.Rectangle(20, 340, 60, 370);
+    canvas.End();
+  }
+  const std::vector<PdfImage> images = ListImages(pdf);
+  ASSERT_EQ(images.size(), 9u);
+  std::vector<int> objects;
+  objects.reserve(images.size());
+  for (const PdfImage& image : images) objects.push_back(image.object);
+  EXPECT_EQ(objects[0], objects[3]) << "the white margin, in both pictures";
+  EXPECT_EQ(objects[0], objects[6]);
+  EXPECT_EQ(objects[1], objects[7]) << "the first picture's bars, again";
+  EXPECT_EQ(objects[2], objects[8]) << "the first picture's digits, again";
+  EXPECT_NE(objects[1], objects[4]);
+  std::sort(objects.begin(), objects.end());
+  EXPECT_EQ(std::unique(objects.begin(), objects.end()) - objects.begin(), 5);
+
+  const QImage page = RenderAt203(dir, pdf);
+  ASSERT_FALSE(page.isNull()) << "Ghostscript rendered nothing";
+  EXPECT_EQ(WrongDots(page, first, 20, tops[0]), 0);
+  EXPECT_EQ(WrongDots(page, second, 20, tops[1]), 0);
+  EXPECT_EQ(WrongDots(page, first, 20, tops[2]), 0);
+  EXPECT_EQ(page.pixel(40, 355) & 0xFFFFFF, 0x0000FFu) << "the brush after the pictures";
 }
 
 }  // namespace
