@@ -250,7 +250,7 @@ class Canvas {
   void PaintNearest(const Transfer& transfer, Sample sample);
   void PaintByDevice(const Transfer& transfer, const QImage& used, int64_t usedX, int64_t usedY);
   void DrawOneBitBands(QPointF topLeft, const QImage& mono);
-  // The picture drawn last with these lines, or a copy of them kept for next time.
+  // The kept image of these lines, or a copy of them kept from now on.
   const QImage& KeptOneBitPart(const QImage& lines);
   RECT DeviceBox() const;
   const FontState& Font() const;

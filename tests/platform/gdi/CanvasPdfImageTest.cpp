@@ -20,13 +20,6 @@ using namespace labelplu::gdi;
 
 namespace {
 
-// One line per image of the PDF: its width, height and bits per component
-// (pdfimages -list, after its two header lines).
-struct PdfImage {
-  int width, height, bpc, object;
-};
-std::vector<PdfImage> ListImages(const std::string& pdf);
-
 std::string RunCommand(const std::string& command) {
   std::string text;
   FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
@@ -35,6 +28,44 @@ std::string RunCommand(const std::string& command) {
   while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
   pclose(pipe);
   return text;
+}
+
+// One line of pdfimages -list: an image of the PDF, as the page uses it.
+struct PdfImage {
+  std::string type;  // "image", or "stencil" for a mask in the fill colour
+  int width, height, bpc;
+  std::string encoding;
+  int object;  // the same number where pages use one image twice
+};
+
+std::vector<PdfImage> ListImages(const std::string& pdf) {
+  std::vector<PdfImage> images;
+  std::istringstream list(RunCommand("pdfimages -list '" + pdf + "'"));
+  std::string line;
+  for (int n = 0; std::getline(list, line); ++n) {
+    if (n < 2) continue;  // the header and its rule
+    std::istringstream f(line);
+    std::string page, num, color, comp, interp;
+    PdfImage image{};
+    f >> page >> num >> image.type >> image.width >> image.height >> color >> comp >> image.bpc >>
+        image.encoding >> interp >> image.object;
+    images.push_back(image);
+  }
+  return images;
+}
+
+// The PDF's first page as Ghostscript renders it at 203 dpi, without smoothing.
+QImage RenderAt203(const labelplu::test::TempDir& dir, const std::string& pdf) {
+  const std::string ppm = dir.File("page.ppm");
+  std::string render =
+      "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r203 -dGraphicsAlphaBits=1 "
+      "-sOutputFile='";
+  render += ppm;
+  render += "' '";
+  render += pdf;
+  render += "'";
+  RunCommand(render);
+  return QImage(QString::fromStdString(ppm));
 }
 
 // Modules of a barcode-like pattern: '1' black, '0' white.
@@ -88,30 +119,17 @@ TEST(CanvasPdfImage, BarcodeBitmapsBecomeOneBitImagesThatRenderEveryBar) {
     canvas.StretchDrawImage(20, 220, width, kBarHeight, bars24.ToImage());
     canvas.End();
   }
-  // pdfimages -list: two header lines, then one line per image with "bpc"
-  // in the eighth column and the encoding in the ninth.
-  std::istringstream list(RunCommand("pdfimages -list '" + pdf + "'"));
-  std::string line;
-  int images = 0;
-  for (int n = 0; std::getline(list, line); ++n) {
-    if (n < 2) continue;
-    std::istringstream f(line);
-    std::string page, num, type, w, h, color, comp, bpc, enc;
-    f >> page >> num >> type >> w >> h >> color >> comp >> bpc >> enc;
-    EXPECT_EQ(bpc, "1") << line;
-    EXPECT_NE(enc, "jpeg") << line;
-    EXPECT_EQ(type, "image") << line;  // a real image, not a stencil in the pen's colour
-    ++images;
+  const std::vector<PdfImage> images = ListImages(pdf);
+  for (const PdfImage& image : images) {
+    EXPECT_EQ(image.bpc, 1);
+    EXPECT_NE(image.encoding, "jpeg");
+    EXPECT_EQ(image.type, "image");  // a real image, not a stencil in the pen's colour
   }
-  EXPECT_EQ(images, 3);
+  EXPECT_EQ(images.size(), 3u);
 
   // Ghostscript at the writer's resolution: each module's centre pixel has
   // the module's colour, in every one of the three transfers.
-  const std::string ppm = dir.File("bars.ppm");
-  RunCommand(
-      "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r203 -dGraphicsAlphaBits=1 -sOutputFile='" +
-      ppm + "' '" + pdf + "'");
-  const QImage page(QString::fromStdString(ppm));
+  const QImage page = RenderAt203(dir, pdf);
   ASSERT_FALSE(page.isNull()) << "Ghostscript rendered nothing";
   for (const int top : {20, 120, 220}) {
     std::string seen;
@@ -121,22 +139,6 @@ TEST(CanvasPdfImage, BarcodeBitmapsBecomeOneBitImagesThatRenderEveryBar) {
     }
     EXPECT_EQ(seen, kModules) << "bars at y " << top;
   }
-}
-
-std::vector<PdfImage> ListImages(const std::string& pdf) {
-  std::vector<PdfImage> images;
-  std::istringstream list(RunCommand("pdfimages -list '" + pdf + "'"));
-  std::string line;
-  for (int n = 0; std::getline(list, line); ++n) {
-    if (n < 2) continue;
-    std::istringstream f(line);
-    std::string page, num, type, color, comp, enc, interp;
-    PdfImage image{};
-    f >> page >> num >> type >> image.width >> image.height >> color >> comp >> image.bpc >> enc >>
-        interp >> image.object;
-    images.push_back(image);
-  }
-  return images;
 }
 
 // A picture as runs of lines: a run's length and its pattern ('1' black),
@@ -165,20 +167,6 @@ Dib PictureOf(const std::vector<LineRun>& runs, int width) {
     }
   }
   return picture;
-}
-
-// The PDF's first page as Ghostscript renders it at 203 dpi, without smoothing.
-QImage RenderAt203(const labelplu::test::TempDir& dir, const std::string& pdf) {
-  const std::string ppm = dir.File("page.ppm");
-  std::string render =
-      "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r203 -dGraphicsAlphaBits=1 "
-      "-sOutputFile='";
-  render += ppm;
-  render += "' '";
-  render += pdf;
-  render += "'";
-  RunCommand(render);
-  return QImage(QString::fromStdString(ppm));
 }
 
 // Dots of the page that differ from the black-and-white picture at
