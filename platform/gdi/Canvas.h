@@ -250,8 +250,9 @@ class Canvas {
   void PaintNearest(const Transfer& transfer, Sample sample);
   void PaintByDevice(const Transfer& transfer, const QImage& used, int64_t usedX, int64_t usedY);
   void DrawOneBitBands(QPointF topLeft, const QImage& mono);
-  // The kept image of these lines, or a copy of them kept from now on.
-  const QImage& KeptOneBitPart(const QImage& lines);
+  // The kept image of this box of a one-bit picture (its left edge on a
+  // whole byte), or a copy of the box kept from now on.
+  const QImage& KeptOneBitPart(const QImage& picture, const QRect& box);
   RECT DeviceBox() const;
   const FontState& Font() const;
 

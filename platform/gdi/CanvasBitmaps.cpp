@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gdi/CanvasInternal.h"
 #include "platform/gdi/DibPixels.h"
@@ -111,6 +112,54 @@ QImage OneBitImage(const DibRef& dib, int64_t x0, int64_t y0, int64_t x1, int64_
   return mono;
 }
 
+// The colour table's index of white in a one-bit picture, or -1.
+int WhiteIndex(const QImage& mono) {
+  const QList<QRgb> table = mono.colorTable();
+  for (int i = 0; i < table.size() && i < 2; ++i) {
+    if (table[i] == qRgb(255, 255, 255)) return i;
+  }
+  return -1;
+}
+
+// The smallest box of the lines [first, first + lines) of a one-bit picture
+// that holds every dot not white, its left and right edges on whole bytes
+// (or the picture's right edge), rows counted from `first`; empty when the
+// lines are all white, and all of them when the picture has no white.
+QRect InkBox(const QImage& mono, int white, int first, int lines) {
+  if (white < 0) return QRect(0, 0, mono.width(), lines);
+  const auto lineBytes = static_cast<size_t>((mono.width() + 7) / 8);
+  // Ink bits are those that differ from white; the last byte's bits past
+  // the picture's width are not the picture's.
+  const uchar flip = white == 1 ? 0xFF : 0x00;
+  const uchar lastMask = static_cast<uchar>(0xFF00 >> (((mono.width() - 1) & 7) + 1));
+  std::vector<uchar> columns(lineBytes, 0);
+  int top = -1;
+  int bottom = -1;
+  for (int y = 0; y < lines; ++y) {
+    const uchar* line = mono.constScanLine(first + y);
+    uchar any = 0;
+    for (size_t i = 0; i < lineBytes; ++i) {
+      uchar ink = static_cast<uchar>(line[i] ^ flip);
+      if (i + 1 == lineBytes) ink &= lastMask;
+      columns[i] |= ink;
+      any |= ink;
+    }
+    if (any != 0) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  }
+  if (top < 0) return QRect();
+  const auto isInk = [](uchar c) { return c != 0; };
+  const auto left =
+      static_cast<int>(std::find_if(columns.begin(), columns.end(), isInk) - columns.begin());
+  const auto right =
+      static_cast<int>(std::find_if(columns.rbegin(), columns.rend(), isInk) - columns.rbegin());
+  const int x0 = 8 * left;
+  const int x1 = std::min(mono.width(), 8 * (static_cast<int>(lineBytes) - right));
+  return QRect(x0, top, x1 - x0, bottom - top + 1);
+}
+
 }  // namespace
 
 // Where a transfer goes and which source pixels it reads. Destination
@@ -200,8 +249,11 @@ void Canvas::PaintByDevice(const Transfer& t, const QImage& used, int64_t usedX,
 // repeat one line over most of its height, and the document compresses
 // every line it is given: the longest run of equal lines, when it is long,
 // goes as one line stretched over the run's height, and the lines above and
-// below it go as they are. Every part starts and ends on a whole dot where
-// the picture's lines did, so the part covers the rows they covered.
+// below it go as they are. Of each part only the box of whole bytes across
+// that holds its black goes in, over one white dot stretched under the whole
+// picture: the digits under a barcode fill a small box of a wide part. Every
+// part starts and ends on a whole dot where the picture's lines did, so the
+// part covers the rows they covered.
 void Canvas::DrawOneBitBands(QPointF topLeft, const QImage& mono) {
   // Runs shorter than this (a 2D symbol's rows of modules) stay in one
   // picture: each further picture costs an object of the document.
@@ -222,54 +274,80 @@ void Canvas::DrawOneBitBands(QPointF topLeft, const QImage& mono) {
     }
     row = end;
   }
-  if (runLength < kMinRun || runLength < height / 3) {
-    m_painter->drawImage(QRectF(topLeft, QSizeF(mono.size())), KeptOneBitPart(mono));
-    return;
-  }
-  const auto draw = [&](int first, int rows, int count) {
-    if (rows <= 0) return;
-    const QRectF part(topLeft.x(), topLeft.y() + first, mono.width(), rows);
-    // The part's lines where they lie: no copy.
-    QImage lines(mono.constScanLine(first), mono.width(), count, mono.bytesPerLine(),
-                 QImage::Format_Mono);
-    lines.setColorTable(mono.colorTable());
-    m_painter->drawImage(part, KeptOneBitPart(lines));
+  // Parts as first row, rows covered and lines of their own (one for a run).
+  struct Part {
+    int first, rows, lines;
+    QRect ink;
   };
-  draw(0, runStart, runStart);
-  draw(runStart, runLength, 1);
-  const int below = runStart + runLength;
-  draw(below, height - below, height - below);
+  std::vector<Part> parts;
+  if (runLength < kMinRun || runLength < height / 3) {
+    parts.push_back({0, height, height, {}});
+  } else {
+    parts.push_back({0, runStart, runStart, {}});
+    parts.push_back({runStart, runLength, 1, {}});
+    parts.push_back(
+        {runStart + runLength, height - runStart - runLength, height - runStart - runLength, {}});
+  }
+  const int white = WhiteIndex(mono);
+  bool underlay = false;
+  for (Part& part : parts) {
+    if (part.rows <= 0) continue;
+    part.ink = InkBox(mono, white, part.first, part.lines);
+    underlay |= part.ink.size() != QSize(mono.width(), part.lines);
+  }
+  if (underlay) {
+    QImage dot(1, 1, QImage::Format_Mono);
+    dot.setColorTable(mono.colorTable());
+    dot.fill(static_cast<uint>(white));
+    m_painter->drawImage(QRectF(topLeft, QSizeF(mono.size())), KeptOneBitPart(dot, dot.rect()));
+  }
+  for (const Part& part : parts) {
+    if (part.rows <= 0 || part.ink.isEmpty()) continue;
+    const bool stretched = part.lines != part.rows;
+    const QRectF target(topLeft.x() + part.ink.left(), topLeft.y() + part.first + part.ink.top(),
+                        part.ink.width(), stretched ? part.rows : part.ink.height());
+    m_painter->drawImage(target, KeptOneBitPart(mono, part.ink.translated(0, part.first)));
+  }
 }
 
-const QImage& Canvas::KeptOneBitPart(const QImage& lines) {
-  const auto bytes = static_cast<size_t>(lines.sizeInBytes());
-  const std::string_view data(reinterpret_cast<const char*>(lines.constBits()), bytes);
+const QImage& Canvas::KeptOneBitPart(const QImage& picture, const QRect& box) {
+  // The box's own lines, whole bytes from its left edge (a multiple of
+  // eight), the bits past its right edge and the lines' padding cleared, so
+  // that equal parts have equal bytes.
+  QImage part(box.size(), QImage::Format_Mono);
+  if (part.isNull()) throw GdiError("out of memory drawing a picture");
+  part.setColorTable(picture.colorTable());
+  const auto partBytes = static_cast<size_t>(part.bytesPerLine());
+  const auto usedBytes = static_cast<size_t>((box.width() + 7) / 8);
+  const uchar lastMask = static_cast<uchar>(0xFF00 >> (((box.width() - 1) & 7) + 1));
+  for (int y = 0; y < box.height(); ++y) {
+    uchar* line = part.scanLine(y);
+    std::memcpy(line, picture.constScanLine(box.top() + y) + box.left() / 8, usedBytes);
+    line[usedBytes - 1] &= lastMask;
+    std::memset(line + usedBytes, 0, partBytes - usedBytes);
+  }
+  const std::string_view data(reinterpret_cast<const char*>(part.constBits()),
+                              static_cast<size_t>(part.sizeInBytes()));
   const size_t hash = std::hash<std::string_view>{}(data);
   ++m_partUses;
   for (KeptPart& kept : m_keptParts) {
-    if (kept.Hash == hash && kept.Image.size() == lines.size() &&
-        kept.Image.bytesPerLine() == lines.bytesPerLine() &&
-        kept.Image.colorTable() == lines.colorTable() &&
-        std::memcmp(kept.Image.constBits(), data.data(), bytes) == 0) {
+    if (kept.Hash == hash && kept.Image.size() == part.size() &&
+        kept.Image.colorTable() == part.colorTable() &&
+        std::memcmp(kept.Image.constBits(), data.data(), data.size()) == 0) {
       kept.LastUse = m_partUses;
       return kept.Image;
     }
   }
-  // An image of its own: `lines` points into the caller's picture.
-  QImage copy(lines.size(), QImage::Format_Mono);
-  if (copy.isNull() || copy.bytesPerLine() != lines.bytesPerLine()) return lines;
-  std::memcpy(copy.bits(), data.data(), bytes);
-  copy.setColorTable(lines.colorTable());
-  KeptPart part{hash, m_partUses, std::move(copy)};
+  KeptPart kept{hash, m_partUses, std::move(part)};
   if (m_keptParts.size() < kKeptParts) {
-    m_keptParts.push_back(std::move(part));
+    m_keptParts.push_back(std::move(kept));
     return m_keptParts.back().Image;
   }
   // The part used longest ago makes room: one that every label repeats stays.
   KeptPart& oldest =
       *std::min_element(m_keptParts.begin(), m_keptParts.end(),
                         [](const KeptPart& a, const KeptPart& b) { return a.LastUse < b.LastUse; });
-  oldest = std::move(part);
+  oldest = std::move(kept);
   return oldest.Image;
 }
 

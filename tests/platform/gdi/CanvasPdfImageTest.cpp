@@ -146,6 +146,7 @@ TEST(CanvasPdfImage, BarcodeBitmapsBecomeOneBitImagesThatRenderEveryBar) {
 struct LineRun {
   int lines;
   const char* pattern;
+  int inkFrom = 0, inkTo = 1 << 20;  // the columns the digits fill
 };
 
 Dib PictureOf(const std::vector<LineRun>& runs, int width) {
@@ -158,7 +159,8 @@ Dib PictureOf(const std::vector<LineRun>& runs, int width) {
       for (int x = 0; x < width; ++x) {
         bool black = false;
         if (run.pattern == nullptr) {
-          black = (x * 7 + y * 3) % 5 < 2;  // no two lines alike
+          // No two lines alike.
+          black = x >= run.inkFrom && x < run.inkTo && (x * 7 + y * 3) % 5 < 2;
         } else if (x < static_cast<int>(std::char_traits<char>::length(run.pattern))) {
           black = run.pattern[x] == '1';
         }
@@ -184,56 +186,68 @@ int WrongDots(const QImage& page, const Dib& picture, int left, int top) {
   return wrong;
 }
 
-// A picture drawn dot for dot on a printer goes as up to three images, its
-// longest run of equal lines as one line stretched over the run: the page
-// Ghostscript renders at the writer's resolution must still be the picture,
-// dot for dot, wherever the parts meet.
-TEST(CanvasPdfImage, RunsOfEqualLinesGoAsOneStretchedLineAndRenderDotForDot) {
+// A picture drawn dot for dot on a printer goes as a few images: its longest
+// run of equal lines as one line stretched over the run, and of each part
+// only the box, in whole bytes across, that holds its black, over one white
+// dot stretched under the picture. The page Ghostscript renders at the
+// writer's resolution must still be the picture, dot for dot, wherever the
+// parts meet, also over black drawn under it before.
+TEST(CanvasPdfImage, PicturesGoAsTheirInkedPartsAndRenderDotForDot) {
   gditest::EnsureGuiApp();
   struct Case {
     const char* name;
     std::vector<LineRun> runs;
-    std::vector<int> imageHeights;  // as the PDF holds them
+    std::vector<std::string> images;  // W x H as the PDF holds them, in order
   };
   const char* bars = "1101001110010110001110101100110111010011100101100011";
   const std::vector<Case> cases = {
-      {"margin, bars, digits", {{12, ""}, {60, bars}, {20, nullptr}}, {12, 1, 20}},
-      {"bars, then digits", {{60, bars}, {20, nullptr}}, {1, 20}},
-      {"bars alone", {{45, bars}}, {1}},
-      {"a 2D symbol's short runs stay whole",
+      {"margin, bars, digits", {{12, ""}, {60, bars}, {20, nullptr}}, {"1x1", "52x1", "52x20"}},
+      {"bars, then digits", {{60, bars}, {20, nullptr}}, {"52x1", "52x20"}},
+      {"bars alone", {{45, bars}}, {"52x1"}},
+      {"digits in the middle, a gap above and below",
+       {{60, bars}, {6, ""}, {14, nullptr, 19, 37}, {5, ""}},
+       {"1x1", "52x1", "24x14"}},
+      {"digits at the right edge", {{40, bars}, {9, nullptr, 45}}, {"1x1", "52x1", "12x9"}},
+      {"a 2D symbol's short runs stay whole, less its margin",
        {{8, "11001100110011001100"}, {8, "00110011001100110011"}, {8, "11110000111100001111"}},
-       {24}},
-      {"a run below a third of the height stays whole", {{33, bars}, {70, nullptr}}, {103}},
+       {"1x1", "24x24"}},
+      {"a run below a third of the height stays whole", {{33, bars}, {70, nullptr}}, {"52x103"}},
+      {"all white", {{30, ""}}, {"1x1"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const int width = static_cast<int>(std::char_traits<char>::length(bars));
-    const Dib picture = PictureOf(c.runs, width);
-    const labelplu::test::TempDir dir;
-    const std::string pdf = dir.File("runs.pdf");
-    constexpr int kLeft = 31;
-    constexpr int kTop = 17;
-    {
-      QPdfWriter writer(QString::fromStdString(pdf));
-      writer.setResolution(203);
-      writer.setPageSize(QPageSize(QSizeF(20, 20), QPageSize::Millimeter));
-      writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-      Canvas canvas(writer);
-      canvas.SetDIBitsToDevice(kLeft, kTop, width, picture.Height(), 0, 0, picture.Ref());
-      canvas.End();
-    }
-    std::vector<int> heights;
-    for (const PdfImage& image : ListImages(pdf)) {
-      EXPECT_EQ(image.width, width);
-      EXPECT_EQ(image.bpc, 1);
-      heights.push_back(image.height);
-    }
-    EXPECT_EQ(heights, c.imageHeights);
+  for (const bool overBlack : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (overBlack ? ", over black" : ""));
+      const int width = static_cast<int>(std::char_traits<char>::length(bars));
+      const Dib picture = PictureOf(c.runs, width);
+      const labelplu::test::TempDir dir;
+      const std::string pdf = dir.File("runs.pdf");
+      constexpr int kLeft = 31;
+      constexpr int kTop = 17;
+      {
+        QPdfWriter writer(QString::fromStdString(pdf));
+        writer.setResolution(203);
+        writer.setPageSize(QPageSize(QSizeF(20, 20), QPageSize::Millimeter));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        Canvas canvas(writer);
+        const Dib black(width, picture.Height(), 24);  // all zero: black
+        if (overBlack)
+          canvas.SetDIBitsToDevice(kLeft, kTop, width, black.Height(), 0, 0, black.Ref());
+        canvas.SetDIBitsToDevice(kLeft, kTop, width, picture.Height(), 0, 0, picture.Ref());
+        canvas.End();
+      }
+      std::vector<std::string> images;
+      for (const PdfImage& image : ListImages(pdf)) {
+        EXPECT_EQ(image.bpc, 1);
+        images.push_back(std::to_string(image.width) + "x" + std::to_string(image.height));
+      }
+      if (overBlack) images.erase(images.begin());  // the black under it
+      EXPECT_EQ(images, c.images);
 
-    const QImage page = RenderAt203(dir, pdf);
-    ASSERT_FALSE(page.isNull()) << "Ghostscript rendered nothing";
-    const int wrong = WrongDots(page, picture, kLeft, kTop);
-    EXPECT_EQ(wrong, 0) << "dots that differ from the picture";
+      const QImage page = RenderAt203(dir, pdf);
+      ASSERT_FALSE(page.isNull()) << "Ghostscript rendered nothing";
+      const int wrong = WrongDots(page, picture, kLeft, kTop);
+      EXPECT_EQ(wrong, 0) << "dots that differ from the picture";
+    }
   }
 }
 
@@ -269,7 +283,7 @@ TEST(CanvasPdfImage, RepeatedPartsGoIntoTheDocumentOnce) {
   std::vector<int> objects;
   objects.reserve(images.size());
   for (const PdfImage& image : images) objects.push_back(image.object);
-  EXPECT_EQ(objects[0], objects[3]) << "the white margin, in both pictures";
+  EXPECT_EQ(objects[0], objects[3]) << "the white under both pictures";
   EXPECT_EQ(objects[0], objects[6]);
   EXPECT_EQ(objects[1], objects[7]) << "the first picture's bars, again";
   EXPECT_EQ(objects[2], objects[8]) << "the first picture's digits, again";
