@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -133,17 +134,32 @@ QRect InkBox(const QImage& mono, int white, int first, int lines) {
   const uchar flip = white == 1 ? 0xFF : 0x00;
   const uchar lastMask = static_cast<uchar>(0xFF00 >> (((mono.width() - 1) & 7) + 1));
   std::vector<uchar> columns(lineBytes, 0);
+  const uint64_t flipWord = white == 1 ? ~uint64_t{0} : 0;
+  const size_t last = lineBytes - 1;
   int top = -1;
   int bottom = -1;
   for (int y = 0; y < lines; ++y) {
     const uchar* line = mono.constScanLine(first + y);
-    uchar any = 0;
-    for (size_t i = 0; i < lineBytes; ++i) {
-      uchar ink = static_cast<uchar>(line[i] ^ flip);
-      if (i + 1 == lineBytes) ink &= lastMask;
+    // Eight bytes at a time, then the rest; the last byte masked.
+    uint64_t any = 0;
+    size_t i = 0;
+    for (; i + 8 <= last; i += 8) {
+      uint64_t ink, seen;
+      std::memcpy(&ink, line + i, 8);
+      std::memcpy(&seen, columns.data() + i, 8);
+      ink ^= flipWord;
+      seen |= ink;
+      any |= ink;
+      std::memcpy(columns.data() + i, &seen, 8);
+    }
+    for (; i < last; ++i) {
+      const auto ink = static_cast<uchar>(line[i] ^ flip);
       columns[i] |= ink;
       any |= ink;
     }
+    const auto ink = static_cast<uchar>((line[last] ^ flip) & lastMask);
+    columns[last] |= ink;
+    any |= ink;
     if (any != 0) {
       if (top < 0) top = y;
       bottom = y;
@@ -280,6 +296,7 @@ void Canvas::DrawOneBitBands(QPointF topLeft, const QImage& mono) {
     QRect ink;
   };
   std::vector<Part> parts;
+  parts.reserve(3);
   if (runLength < kMinRun || runLength < height / 3) {
     parts.push_back({0, height, height, {}});
   } else {

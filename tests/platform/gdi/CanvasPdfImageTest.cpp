@@ -198,6 +198,7 @@ TEST(CanvasPdfImage, PicturesGoAsTheirInkedPartsAndRenderDotForDot) {
     const char* name;
     std::vector<LineRun> runs;
     std::vector<std::string> images;  // W x H as the PDF holds them, in order
+    int width = 52;                   // the bars' width unless wider
   };
   const char* bars = "1101001110010110001110101100110111010011100101100011";
   const std::vector<Case> cases = {
@@ -213,11 +214,15 @@ TEST(CanvasPdfImage, PicturesGoAsTheirInkedPartsAndRenderDotForDot) {
        {"1x1", "24x24"}},
       {"a run below a third of the height stays whole", {{33, bars}, {70, nullptr}}, {"52x103"}},
       {"all white", {{30, ""}}, {"1x1"}},
+      {"a wide picture: each part's own box",
+       {{40, bars}, {12, nullptr, 70, 90}},
+       {"1x1", "56x1", "32x12"},
+       150},
   };
   for (const bool overBlack : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (overBlack ? ", over black" : ""));
-      const int width = static_cast<int>(std::char_traits<char>::length(bars));
+      const int width = c.width;
       const Dib picture = PictureOf(c.runs, width);
       const labelplu::test::TempDir dir;
       const std::string pdf = dir.File("runs.pdf");
@@ -226,7 +231,7 @@ TEST(CanvasPdfImage, PicturesGoAsTheirInkedPartsAndRenderDotForDot) {
       {
         QPdfWriter writer(QString::fromStdString(pdf));
         writer.setResolution(203);
-        writer.setPageSize(QPageSize(QSizeF(20, 20), QPageSize::Millimeter));
+        writer.setPageSize(QPageSize(QSizeF(30, 20), QPageSize::Millimeter));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         Canvas canvas(writer);
         const Dib black(width, picture.Height(), 24);  // all zero: black
