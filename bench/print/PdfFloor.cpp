@@ -25,6 +25,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 struct Record {
@@ -117,6 +121,11 @@ QImage BarcodeImage(const std::string& code, int moduleDots, int heightDots) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // The heap setting labelhost runs with (host/main.cpp), so that the floor
+  // is not held back by what labelhost is spared.
+  mallopt(M_TRIM_THRESHOLD, 32 << 20);
+#endif
   if (argc != 4) {
     std::fprintf(stderr, "usage: %s CSV OUT.pdf label|sheet\n", argv[0]);
     return 2;
