@@ -122,9 +122,10 @@ QImage BarcodeImage(const std::string& code, int moduleDots, int heightDots) {
 
 int main(int argc, char** argv) {
 #if defined(__GLIBC__)
-  // The heap setting labelhost runs with (host/main.cpp), so that the floor
-  // is not held back by what labelhost is spared.
-  mallopt(M_TRIM_THRESHOLD, 32 << 20);
+  // The heap settings labelhost runs with (host/main.cpp): the engine's
+  // buffers for each page cost the floor as many page faults as labelhost.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
 #endif
   if (argc != 4) {
     std::fprintf(stderr, "usage: %s CSV OUT.pdf label|sheet\n", argv[0]);
