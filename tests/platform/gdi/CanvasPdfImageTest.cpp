@@ -256,6 +256,47 @@ TEST(CanvasPdfImage, PicturesGoAsTheirInkedPartsAndRenderDotForDot) {
   }
 }
 
+// A picture goes to one bit only when every pixel is pure black or pure
+// white; one other pixel anywhere (a red one has only 0 and 255 bytes, in
+// the wrong places) keeps the whole picture in full colour.
+TEST(CanvasPdfImage, OneOtherPixelKeepsThePictureInColour) {
+  gditest::EnsureGuiApp();
+  struct Case {
+    const char* name;
+    uint8_t b, g, r;  // the pixel at column 21 of the middle line
+    int bpc;
+  };
+  const Case cases[] = {
+      {"black and white only", 255, 255, 255, 1},
+      {"one red pixel", 0, 0, 255, 8},
+      {"one grey pixel", 128, 128, 128, 8},
+      {"one nearly white pixel", 255, 255, 254, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dib picture = PictureOf({{3, "1101001110010110001110101100110111010011"}}, 40);
+    uint8_t* pixel = picture.ScanLine(1) + 3 * 21;
+    pixel[0] = c.b;
+    pixel[1] = c.g;
+    pixel[2] = c.r;
+    const labelplu::test::TempDir dir;
+    const std::string pdf = dir.File("colour.pdf");
+    {
+      QPdfWriter writer(QString::fromStdString(pdf));
+      writer.setResolution(203);
+      writer.setPageSize(QPageSize(QSizeF(20, 20), QPageSize::Millimeter));
+      writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+      Canvas canvas(writer);
+      canvas.SetDIBitsToDevice(10, 10, 40, 3, 0, 0, picture.Ref());
+      canvas.End();
+    }
+    const std::vector<PdfImage> images = ListImages(pdf);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].bpc, c.bpc);
+    EXPECT_NE(images[0].encoding, "jpeg");
+  }
+}
+
 // Parts that repeat from picture to picture (a white margin, the same
 // barcode again) go into the document once and still render where each
 // picture was drawn; the brush selected before is still the brush after.
