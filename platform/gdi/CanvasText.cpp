@@ -1,33 +1,28 @@
 // labelplu: the canvas's fonts, text output and text measurement.
 //
-// Labels write the same few characters in the same few fonts over and over
-// (the digits under every barcode of a job), so each font keeps, per thread,
-// the glyph and advance of every character it met and the check that two
-// characters side by side come out of Qt's shaping unchanged. A text whose
-// characters and neighbouring pairs all passed is placed from the cache,
-// glyph after glyph at the sum of the advances, which is what Qt's layout
-// gives for it; any other text goes through Qt's layout as before. Qt still
-// paints the glyphs: its placement of aliased glyphs is not the same at
-// every whole-pixel position, so a glyph's pixels cannot be kept and copied.
+// Each font keeps, per thread, its table of glyphs and advances
+// (GlyphCache.h): a text the table knows is placed from it, glyph after
+// glyph, which is what Qt's layout gives for it; any other text goes through
+// Qt's layout. Qt still paints the glyphs: its placement of aliased glyphs is
+// not the same at every whole-pixel position, so a glyph's pixels cannot be
+// kept and copied.
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QImage>
 #include <QRawFont>
 #include <QString>
-#include <QTextLayout>
 #include <QThreadStorage>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
-#include <thread>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/gdi/CanvasInternal.h"
+#include "platform/gdi/GlyphCache.h"
 #include "platform/gdi/RasterTarget.h"
 
 namespace labelplu::gdi {
@@ -39,11 +34,8 @@ namespace {
 constexpr int32_t kMaxFontPixels = 16384;
 // Design metrics are read at this size, where rounding plays no part.
 constexpr int kReferencePixels = 1000;
-// Bounds of the per-thread caches: fonts kept, and per font the characters
-// and character pairs (a table that reaches its bound starts again empty).
+// The fonts each thread keeps.
 constexpr size_t kMaxCachedFonts = 16;
-constexpr size_t kMaxCachedChars = 4096;
-constexpr size_t kMaxCachedPairs = 16384;
 
 thread_local bool t_glyphCacheEnabled = true;
 
@@ -51,182 +43,7 @@ QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A length in pixels as a whole number of 1/64 pixel, Qt's own unit for
-// glyph positions; false when it is not one.
-bool ToFixed64(double pixels, int64_t& fixed) {
-  const double scaled = pixels * 64;
-  if (!std::isfinite(scaled) || std::fabs(scaled) > 1e15) return false;
-  fixed = std::llround(scaled);
-  return static_cast<double>(fixed) == scaled;
-}
-
-// Characters that Qt lays out left to right on their own: no marks, no
-// controls or format characters, no right-to-left or Arabic-number classes
-// that would reorder a run, no surrogates.
-bool IsPlainCharacter(QChar c) {
-  if (c.isSurrogate()) return false;
-  switch (c.category()) {
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Other_Surrogate:
-    case QChar::Other_PrivateUse:
-    case QChar::Other_NotAssigned:
-      return false;
-    default:
-      break;
-  }
-  switch (c.direction()) {
-    case QChar::DirL:
-    case QChar::DirEN:
-    case QChar::DirES:
-    case QChar::DirET:
-    case QChar::DirCS:
-    case QChar::DirON:
-    case QChar::DirWS:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// A text as Qt's layout shapes it: one run of glyphs in one font.
-struct Shaped {
-  QRawFont raw;
-  std::vector<quint32> glyphs;
-  std::vector<int64_t> x64;  // pen positions from the text's origin, 1/64 px
-  int64_t advance64 = 0;
-};
-
-bool Shape(const QFont& font, const QString& text, Shaped& out) {
-  QTextLayout layout(text, font);
-  QTextOption option;
-  option.setWrapMode(QTextOption::NoWrap);
-  option.setTextDirection(Qt::LeftToRight);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  QTextLine line = layout.createLine();
-  layout.endLayout();
-  if (!line.isValid()) return false;
-  const QList<QGlyphRun> runs = layout.glyphRuns();
-  if (runs.size() != 1) return false;
-  const QGlyphRun& run = runs.front();
-  const QList<quint32> glyphs = run.glyphIndexes();
-  const QList<QPointF> positions = run.positions();
-  if (glyphs.size() != positions.size()) return false;
-  out.raw = run.rawFont();
-  out.glyphs.assign(glyphs.begin(), glyphs.end());
-  out.x64.clear();
-  for (const QPointF& p : positions) {
-    int64_t x = 0;
-    if (!ToFixed64(p.x(), x) || p.y() != positions.front().y()) return false;
-    out.x64.push_back(x);
-  }
-  return ToFixed64(QFontMetricsF(font).horizontalAdvance(text), out.advance64);
-}
-
 }  // namespace
-
-// A text placed from the cache.
-struct GlyphLine {
-  std::vector<quint32> glyphs;
-  std::vector<int64_t> x64;  // pen positions from the text's origin, 1/64 px
-  int64_t advance64 = 0;
-};
-
-// One font's characters as Qt lays them out: plain numbers only, so that
-// the table may outlive the font and Qt itself (the Qt objects live in the
-// canvas's font state). It belongs to the thread that made it: other
-// threads neither read nor change it (OwnedByCallingThread).
-class GlyphCache {
- public:
-  GlyphCache() : m_owner(std::this_thread::get_id()) {}
-
-  bool OwnedByCallingThread() const { return m_owner == std::this_thread::get_id(); }
-
-  // Places the text as Qt's layout of the font would: false when a
-  // character or a pair of neighbours is not known to come out of the
-  // layout unchanged. primary is the font's own face (QRawFont::fromFont).
-  bool Lay(const QFont& font, const QRawFont& primary, const QString& text, GlyphLine& line) {
-    line.glyphs.clear();
-    line.x64.clear();
-    line.advance64 = 0;
-    CharEntry previous;
-    char16_t previousCode = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-      const QChar c = text[i];
-      const CharEntry entry = Char(font, primary, c);  // a copy: the table may start again
-      if (!entry.plain) return false;
-      if (i > 0 && !PairIsPlain(font, primary, previousCode, c.unicode(), previous, entry))
-        return false;
-      line.glyphs.push_back(entry.glyph);
-      line.x64.push_back(line.advance64);
-      line.advance64 += entry.advance64;
-      previous = entry;
-      previousCode = c.unicode();
-    }
-    return true;
-  }
-
- private:
-  struct CharEntry {
-    bool plain = false;
-    quint32 glyph = 0;
-    int64_t advance64 = 0;
-  };
-
-  CharEntry Char(const QFont& font, const QRawFont& primary, QChar c) {
-    const auto it = m_chars.find(c.unicode());
-    if (it != m_chars.end()) return it->second;
-    if (m_chars.size() >= kMaxCachedChars) {
-      m_chars.clear();
-      m_pairs.clear();
-    }
-    CharEntry entry;
-    Shaped shaped;
-    if (IsPlainCharacter(c) && primary.supportsCharacter(c) && Shape(font, QString(c), shaped) &&
-        FromFace(shaped.raw, primary) && shaped.glyphs.size() == 1 && shaped.glyphs[0] != 0 &&
-        shaped.x64[0] == 0) {
-      entry.plain = true;
-      entry.glyph = shaped.glyphs[0];
-      entry.advance64 = shaped.advance64;
-    }
-    m_chars.emplace(c.unicode(), entry);
-    return entry;
-  }
-
-  // Whether Qt lays the two characters side by side exactly as each alone:
-  // no ligature, no contextual form, no kerning between them.
-  bool PairIsPlain(const QFont& font, const QRawFont& primary, char16_t a, char16_t b,
-                   const CharEntry& first, const CharEntry& second) {
-    const uint32_t key = (uint32_t{a} << 16) | b;
-    const auto it = m_pairs.find(key);
-    if (it != m_pairs.end()) return it->second;
-    if (m_pairs.size() >= kMaxCachedPairs) m_pairs.clear();
-    Shaped shaped;
-    const QChar pair[2] = {QChar(a), QChar(b)};
-    const bool plain = Shape(font, QString(pair, 2), shaped) && FromFace(shaped.raw, primary) &&
-                       shaped.glyphs.size() == 2 && shaped.glyphs[0] == first.glyph &&
-                       shaped.glyphs[1] == second.glyph && shaped.x64[0] == 0 &&
-                       shaped.x64[1] == first.advance64 &&
-                       shaped.advance64 == first.advance64 + second.advance64;
-    m_pairs.emplace(key, plain);
-    return plain;
-  }
-
-  // Glyphs of a fallback font (for a character the font lacks) are not
-  // cached.
-  static bool FromFace(const QRawFont& raw, const QRawFont& primary) {
-    return raw.isValid() && primary.isValid() && raw.familyName() == primary.familyName() &&
-           raw.styleName() == primary.styleName();
-  }
-
-  std::thread::id m_owner;
-  std::unordered_map<char16_t, CharEntry> m_chars;
-  std::unordered_map<uint32_t, bool> m_pairs;
-};
 
 namespace {
 
