@@ -16,6 +16,12 @@
 namespace labelplu::gdi {
 namespace {
 
+// The bits of a one-bit line's last byte that belong to a line of `width`
+// pixels (the first pixel in the highest bit).
+uchar LastByteMask(int width) {
+  return static_cast<uchar>(0xFF00 >> (((width - 1) & 7) + 1));
+}
+
 // The colour table's index of white in a one-bit picture, or -1.
 int WhiteIndex(const QImage& mono) {
   const QList<QRgb> table = mono.colorTable();
@@ -35,7 +41,7 @@ QRect InkBox(const QImage& mono, int white, int first, int lines) {
   // Ink bits are those that differ from white; the last byte's bits past
   // the picture's width are not the picture's.
   const uchar flip = white == 1 ? 0xFF : 0x00;
-  const uchar lastMask = static_cast<uchar>(0xFF00 >> (((mono.width() - 1) & 7) + 1));
+  const uchar lastMask = LastByteMask(mono.width());
   std::vector<uchar> columns(lineBytes, 0);
   const uint64_t flipWord = white == 1 ? ~uint64_t{0} : 0;
   const size_t last = lineBytes - 1;
@@ -156,7 +162,7 @@ const QImage& Canvas::KeptOneBitPart(const QImage& picture, const QRect& box) {
   part.setColorTable(picture.colorTable());
   const auto partBytes = static_cast<size_t>(part.bytesPerLine());
   const auto usedBytes = static_cast<size_t>((box.width() + 7) / 8);
-  const uchar lastMask = static_cast<uchar>(0xFF00 >> (((box.width() - 1) & 7) + 1));
+  const uchar lastMask = LastByteMask(box.width());
   for (int y = 0; y < box.height(); ++y) {
     uchar* line = part.scanLine(y);
     std::memcpy(line, picture.constScanLine(box.top() + y) + box.left() / 8, usedBytes);
